@@ -1,0 +1,40 @@
+# make run: build and start Tambrix in this terminal. make test: build and run every test,
+# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+JOBS := $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: run test build build-asan deps fuzz bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAMBRIX_SANITIZE=ON -DTAMBRIX_BENCH=OFF >/dev/null
+	cmake --build build-asan -j $(JOBS)
+
+run: build
+	./build/tambrix $(ARGS)
+
+test: build build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in build/bench/*_bench; do [ -x "$$b" ] && $$b; done
+
+fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBRIX_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-20} -rss_limit_mb=512 || exit 1; done
+
+clean:
+	rm -rf build build-asan build-fuzz
