@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tambrix {
+
+// Highest entry number: the status field shows four digits, and 9,999 full-width entries stay
+// well under a megabyte in memory and on disk.
+inline constexpr int kListCapacity = 9999;
+
+// The list of one pop-up. Entries are numbered 0 to capacity; entry 0 exists but is never used.
+// Entries are code page 437 byte strings.
+struct List {
+  std::vector<std::string> entries;
+  int capacity = 0;
+  int count = 1;  // entries 1..count are the lines of the list
+
+  std::string& Entry(int n) { return entries[static_cast<std::size_t>(n)]; }
+  const std::string& Entry(int n) const { return entries[static_cast<std::size_t>(n)]; }
+};
+
+// The editor's position, shared by the pop-up, the editor, search and the failure handler.
+struct EditorPosition {
+  int entry = 1;   // current entry
+  int row = 3;     // screen row of the current entry
+  int column = 0;  // 0-based cursor column in the entry
+};
+
+}  // namespace tambrix
