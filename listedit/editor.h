@@ -35,7 +35,4 @@ inline constexpr int kF10 = 68;
 int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& layout,
              PrinterChannel& printer);
 
-// The number of the last non-empty entry among 1..capacity, at least 1.
-int CountEntries(const List& list);
-
 }  // namespace tambrix
