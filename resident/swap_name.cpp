@@ -1,0 +1,20 @@
+#include "resident/swap_name.h"
+
+namespace tambrix {
+namespace {
+
+// Read through volatile so the compiler cannot fold the bytes in: the file may have been changed
+// after the build.
+__attribute__((section(".tambrix_swap"), used)) volatile const char kCarriedSwapName[16] = "C:\\TAMBRIX.SWP";
+
+}  // namespace
+
+std::string SwapFileName() {
+  std::string name;
+  for (std::size_t i = 0; i < sizeof kCarriedSwapName && kCarriedSwapName[i] != '\0'; ++i) {
+    name += kCarriedSwapName[i];
+  }
+  return name;
+}
+
+}  // namespace tambrix
