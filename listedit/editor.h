@@ -35,4 +35,15 @@ inline constexpr int kF10 = 68;
 int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& layout,
              PrinterChannel& printer);
 
+// Window pieces that line editing shares with the editor.
+// Shows entry k cut or padded to the width on a window row in the text attribute; an entry number
+// beyond the capacity shows as spaces.
+void DrawEntryRow(Toolkit& tk, const List& list, const EditorLayout& layout, int row, int k);
+// The window rows first_row..last_row, in the window's columns, move one line up (down); the freed
+// row becomes spaces in the text attribute.
+void ScrollWindowUp(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row);
+void ScrollWindowDown(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row);
+// To the next entry while there is one, scrolling at the bottom row; the cursor column follows.
+void MoveDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout);
+
 }  // namespace tambrix

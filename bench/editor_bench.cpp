@@ -1,0 +1,105 @@
+// The editor's work on a full list: a search that finds nothing, a sort, and one Down keystroke.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "listedit/editor.h"
+#include "listedit/list.h"
+#include "listedit/list_file.h"
+#include "listedit/search.h"
+#include "listedit/sort.h"
+#include "platform/headless/headless_host.h"
+#include "platform/printer.h"
+#include "toolkit/keys.h"
+#include "toolkit/screen.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kWidth = 78;
+
+// Every entry of the list filled with random letters, digits and blanks, full width.
+List FullList() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+  std::mt19937 random(1994);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  List list;
+  ResetList(list, kListCapacity);
+  for (int k = 1; k <= kListCapacity; ++k) {
+    std::string& text = list.Entry(k);
+    text.resize(kWidth);
+    for (char& c : text) c = kAlphabet[pick(random)];
+  }
+  list.count = kListCapacity;
+  return list;
+}
+
+struct NullPort : PrinterPort {
+  int Send(std::uint8_t) override { return printer_status::kReady; }
+  int Close() override { return printer_status::kReady; }
+};
+
+void BM_FindNextNothingFound(benchmark::State& state) {
+  HeadlessHost host;
+  Pc pc{host};
+  Toolkit tk{pc};
+  const List list = FullList();
+  SearchState search;
+  EditorPosition pos;
+  for (auto _ : state) {
+    search.phrase = "copy a:";  // the colon occurs in no entry
+    search.next = 1;
+    host.Key(keys::kEnter);  // closes the end message
+    FindNext(tk, list, search, pos);
+    benchmark::DoNotOptimize(search.next);
+  }
+  state.SetItemsProcessed(state.iterations() * kListCapacity);
+}
+BENCHMARK(BM_FindNextNothingFound)->Unit(benchmark::kMillisecond);
+
+void BM_SortListFull(benchmark::State& state) {
+  const List unsorted = FullList();
+  List list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list = unsorted;
+    state.ResumeTiming();
+    SortList(list);
+    benchmark::DoNotOptimize(list.entries.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kListCapacity);
+}
+BENCHMARK(BM_SortListFull)->Unit(benchmark::kMillisecond);
+
+// Down on the bottom row of the window: the window scrolls one line and the next entry is edited.
+void BM_EditorDownKeystroke(benchmark::State& state) {
+  constexpr int kKeysPerCall = 100;
+  HeadlessHost host;
+  Pc pc{host};
+  Toolkit tk{pc};
+  InitScreenToolkit(tk);
+  NullPort port;
+  PrinterChannel printer{port};
+  const EditorLayout layout;
+  List list = FullList();
+  EditorPosition pos;
+  host.Key(keys::kEsc);
+  EditList(tk, list, pos, layout, printer);  // draws the window once
+  for (auto _ : state) {
+    state.PauseTiming();
+    pos = {17, layout.bottom, 0};
+    for (int i = 0; i < kKeysPerCall; ++i) host.Extended(keys::kDown);
+    host.Key(keys::kEsc);
+    state.ResumeTiming();
+    EditList(tk, list, pos, layout, printer);
+  }
+  state.counters["time_per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kKeysPerCall),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EditorDownKeystroke)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tambrix

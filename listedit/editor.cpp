@@ -1,0 +1,203 @@
+#include "listedit/editor.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "listedit/help.h"
+#include "listedit/line_editing.h"
+#include "listedit/list_file.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/frames.h"
+#include "toolkit/keys.h"
+#include "toolkit/screen.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kFrameStyle = 1;
+constexpr int kRightShadow = 4;
+
+int WindowHeight(const EditorLayout& layout) { return layout.bottom - layout.top + 1; }
+
+// The last four decimal digits, zero-filled: the status field has room for no more.
+std::string N4(int n) {
+  const std::string digits = "000" + std::to_string(n < 0 ? -n : n);
+  return digits.substr(digits.size() - 4);
+}
+
+std::string StatusField(int entry, int count) {
+  return "\xB4 Line: " + N4(entry) + " Total: " + N4(count) + " \xC3";
+}
+
+std::string FitToWidth(std::string text, int width) {
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+void RemoveTrailingSpaces(std::string& text) {
+  const auto last = text.find_last_not_of(' ');
+  text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+// Entries first..last on the window rows from the top down.
+void DrawRows(Toolkit& tk, const List& list, const EditorLayout& layout, int first, int last) {
+  for (int k = first; k <= last; ++k) DrawEntryRow(tk, list, layout, layout.top + (k - first), k);
+}
+
+// The cursor keeps its column on the new entry but never lands beyond the end of its text.
+int ColumnOnLine(const List& list, const EditorPosition& pos) {
+  const int column = std::max(pos.column, 0);
+  return std::min(column, static_cast<int>(list.Entry(pos.entry).size()));
+}
+
+void MoveUp(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
+  if (pos.row > layout.top) {
+    --pos.row;
+    --pos.entry;
+  } else if (pos.entry > 1) {
+    --pos.entry;
+    ScrollWindowDown(tk, layout, layout.top, layout.bottom);
+  } else {
+    return;
+  }
+  pos.column = ColumnOnLine(list, pos);
+}
+
+void PageUp(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
+  if (pos.row > layout.top) {
+    pos.entry -= pos.row - layout.top;
+    pos.row = layout.top;
+    return;
+  }
+  const int h = WindowHeight(layout);
+  pos.entry = std::max(pos.entry - h, 1);
+  DrawRows(tk, list, layout, pos.entry, pos.entry + h - 1);
+}
+
+void PageDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
+  // A current entry past the count (an emptied or new last line after a fresh count) would send
+  // the cursor backwards, above the window or to entry numbers below 1: nothing to page to.
+  if (pos.entry >= list.count) return;
+  if (pos.row < layout.bottom) {
+    const int b = pos.entry + layout.bottom - pos.row;
+    if (b <= list.count) {
+      pos.entry = b;
+      pos.row = layout.bottom;
+    } else {
+      pos.row += list.count - pos.entry;
+      pos.entry = list.count;
+    }
+    return;
+  }
+  const int h = WindowHeight(layout);
+  pos.entry = std::min(pos.entry + h, list.count);
+  DrawRows(tk, list, layout, pos.entry - h + 1, pos.entry);
+}
+
+void Help(Toolkit& tk) {
+  const ScreenImage image = SaveScreen(tk);
+  ShowHelp(tk);
+  RestoreScreen(tk, image);
+}
+
+// Carries out one key handed back by the field; returns the exit code it stands for, or 0.
+int Dispatch(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& layout,
+             PrinterChannel& printer, const std::string& key) {
+  const int code = KeyCode(key);
+  if (IsExtendedKey(key)) {
+    switch (code) {
+      case keys::kUp: MoveUp(tk, list, pos, layout); return 0;
+      case keys::kDown: MoveDown(tk, list, pos, layout); return 0;
+      case keys::kPgUp: PageUp(tk, list, pos, layout); return 0;
+      case keys::kPgDn: PageDown(tk, list, pos, layout); return 0;
+      case keys::kLeft: pos.column = 0; return 0;
+      case keys::kRight: pos.column = layout.width - 1; return 0;
+      case keys::kF1: Help(tk); return 0;
+      case keys::kF9: PrintListing(tk, list, printer); return 0;
+      case keys::kF2: return exit_code::kF2;
+      case keys::kF3: return exit_code::kF3;
+      case keys::kAltX: return exit_code::kAltX;
+      case keys::kAltN: return exit_code::kAltN;
+      case keys::kF10: return exit_code::kF10;
+      default: return 0;
+    }
+  }
+  switch (code) {
+    case keys::kTab:
+      if (pos.column + 5 < layout.width) pos.column += 5;
+      return 0;
+    case keys::kEnter: NewOrNextEntry(tk, list, pos, layout); return 0;
+    case keys::kCtrlY:
+    case keys::kCtrlD: RemoveCurrentEntry(tk, list, pos, layout); return 0;
+    case keys::kCtrlEnter: return exit_code::kCtrlEnter;
+    case keys::kEsc: return exit_code::kEsc;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void DrawEntryRow(Toolkit& tk, const List& list, const EditorLayout& layout, int row, int k) {
+  const std::string text = k >= 1 && k <= list.capacity ? list.Entry(k) : std::string();
+  WriteTextAt(tk, row, layout.left, FitToWidth(text, layout.width), layout.text_attr, tk.segment);
+}
+
+void ScrollWindowUp(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row) {
+  ScrollRegionUp(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1,
+                 layout.text_attr);
+}
+
+void ScrollWindowDown(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row) {
+  ScrollRegionDown(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1,
+                   layout.text_attr);
+}
+
+void MoveDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
+  if (pos.entry >= list.count) return;
+  ++pos.entry;
+  if (pos.row < layout.bottom) {
+    ++pos.row;
+  } else {
+    ScrollWindowUp(tk, layout, layout.top, layout.bottom);
+  }
+  pos.column = ColumnOnLine(list, pos);
+}
+
+int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& layout,
+             PrinterChannel& printer) {
+  const int last_col = layout.left + layout.width - 1;
+  const bool frame = layout.frame && last_col <= 79 && layout.left >= 2 && layout.top >= 2 &&
+                     layout.bottom <= 23;
+  const bool shadow = layout.shadow && last_col <= 77;
+  const bool on_top_row = pos.row == layout.top;
+  if (frame && on_top_row) {
+    DrawWindow(tk, layout.top - 1, layout.left - 1, WindowHeight(layout) + 2, layout.width + 2,
+               kFrameStyle, shadow ? kRightShadow : 0, layout.frame_attr, layout.text_attr);
+  }
+  list.count = CountEntries(list);
+  SetInsertOn(tk);
+  if (on_top_row) DrawRows(tk, list, layout, pos.entry, pos.entry + WindowHeight(layout) - 1);
+
+  for (;;) {
+    WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count),
+                layout.frame_attr, tk.segment);
+    std::string& text = list.Entry(pos.entry);
+    text = FitToWidth(std::move(text), layout.width);
+    int row = pos.row;
+    int col = layout.left;
+    int norm_attr = layout.text_attr;
+    int edit_attr = layout.current_attr;
+    std::string key;
+    EditField(tk, row, col, pos.column, norm_attr, edit_attr, text, key);
+    RemoveTrailingSpaces(text);
+    // Text typed into a line past the count (one emptied or opened before a fresh count) makes it
+    // a line again, so that saving keeps it.
+    if (!text.empty() && pos.entry > list.count) list.count = pos.entry;
+
+    const int exit = Dispatch(tk, list, pos, layout, printer, key);
+    if (exit != 0) return exit;
+  }
+}
+
+}  // namespace tambrix
