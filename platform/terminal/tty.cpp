@@ -1,0 +1,131 @@
+#include "platform/terminal/tty.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/terminal/keyboard_modes.h"
+
+namespace tambrix {
+namespace {
+
+// What the terminal gets back on the way out: keyboard modes, cursor, colours, the main screen.
+std::string RestoreSequence() {
+  std::string restore(keyboard_modes::kRestore);
+  restore += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  return restore;
+}
+
+// A signal handler may use only what was prepared before it ran, so the one terminal that is
+// entered keeps its restore bytes and modes here. This is the only process-wide state of the
+// terminal host, and it exists for the handlers alone.
+struct Emergency {
+  int fd = -1;
+  termios modes{};
+  char restore[256] = {};
+  std::size_t restore_size = 0;
+};
+Emergency g_emergency;
+
+void RestoreFromHandler() {
+  if (g_emergency.fd < 0) return;
+  const ssize_t ignored = write(g_emergency.fd, g_emergency.restore, g_emergency.restore_size);
+  (void)ignored;
+  tcsetattr(g_emergency.fd, TCSADRAIN, &g_emergency.modes);
+}
+
+void OnFatalSignal(int signal_number) {
+  RestoreFromHandler();
+  std::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                     SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+void ArmEmergency(int fd, const termios& modes) {
+  const std::string restore = RestoreSequence();
+  g_emergency.modes = modes;
+  g_emergency.restore_size = std::min(restore.size(), sizeof g_emergency.restore);
+  std::memcpy(g_emergency.restore, restore.data(), g_emergency.restore_size);
+  g_emergency.fd = fd;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (int s : kRestoringSignals) sigaction(s, &action, nullptr);
+}
+
+void DisarmEmergency() {
+  g_emergency.fd = -1;
+  for (int s : kRestoringSignals) std::signal(s, SIG_DFL);
+}
+
+}  // namespace
+
+std::optional<Tty> Tty::Open(int in_fd, int out_fd) {
+  termios saved{};
+  if (!isatty(in_fd) || tcgetattr(in_fd, &saved) != 0) return std::nullopt;
+  return Tty(in_fd, out_fd, saved);
+}
+
+Tty::Tty(Tty&& other) noexcept
+    : in_(other.in_), out_(other.out_), saved_(other.saved_), entered_(other.entered_) {
+  other.entered_ = false;
+}
+
+Tty::~Tty() { Leave(); }
+
+void Tty::Enter() {
+  if (entered_) return;
+  termios raw = saved_;
+  // Every key goes to us, Ctrl+C and Ctrl+Z included: they belong to the shell underneath.
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ArmEmergency(out_, saved_);
+  tcsetattr(in_, TCSADRAIN, &raw);
+  std::string start = "\x1b[?1049h\x1b[H\x1b[2J";
+  start += keyboard_modes::kStart;
+  Write(start);
+  entered_ = true;
+}
+
+void Tty::Leave() {
+  if (!entered_) return;
+  entered_ = false;
+  Write(RestoreSequence());
+  tcsetattr(in_, TCSADRAIN, &saved_);
+  DisarmEmergency();
+}
+
+TerminalSize Tty::Size() const {
+  winsize ws{};
+  if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) return {24, 80};
+  return {ws.ws_row, ws.ws_col};
+}
+
+bool Tty::Write(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t n = write(out_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{out_, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tambrix
