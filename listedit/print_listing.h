@@ -5,15 +5,17 @@
 
 namespace tambrix {
 
-class Printer;
+class PrinterPort;
 
-// LPT1 as the listing sees it: the port and the column counter, which outlives one listing.
+// LPT1 as the listing sees it: the port (the host's Printer, or a test's own) and the column
+// counter, which outlives one listing.
 struct PrinterChannel {
-  Printer& port;
+  PrinterPort& port;
   int column = 0;
 };
 
-// Asks, then prints entries 1 to the entry count. A printer fault throws its Failure.
+// Asks, then prints entries 1 to the entry count and ends the printer job. A printer fault throws
+// its Failure.
 void PrintListing(Toolkit& tk, const List& list, PrinterChannel& printer);
 
 }  // namespace tambrix

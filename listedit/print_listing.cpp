@@ -1,0 +1,96 @@
+#include "listedit/print_listing.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "listedit/dialogs.h"
+#include "platform/failure.h"
+#include "platform/host.h"
+#include "platform/printer.h"
+#include "platform/speaker.h"
+#include "toolkit/screen.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kLineWidth = 80;
+constexpr char kCr = '\r', kLf = '\n', kFormFeed = '\f';
+
+// A fault stops the listing where it stands.
+void CheckStatus(int status) {
+  if (const int code = PrinterFailureCode(status)) throw Failure{code};
+}
+
+void SendByte(PrinterChannel& printer, char byte) {
+  CheckStatus(printer.port.Send(static_cast<std::uint8_t>(byte)));
+}
+
+void LineEnd(PrinterChannel& printer) {
+  SendByte(printer, kCr);
+  SendByte(printer, kLf);
+  printer.column = 0;
+}
+
+// Control characters go out unchanged but take no column.
+void SendChar(PrinterChannel& printer, char c) {
+  SendByte(printer, c);
+  if (static_cast<std::uint8_t>(c) < 32) return;
+  if (++printer.column == kLineWidth) LineEnd(printer);
+}
+
+// A text that would overrun the line starts on a new one, unless no line could hold it anyway.
+void SendText(PrinterChannel& printer, std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  if (printer.column + length > kLineWidth && length <= kLineWidth) LineEnd(printer);
+  for (char c : text) SendChar(printer, c);
+}
+
+// Spaces until the next character lands in the given 1-based column.
+void SpacesToColumn(PrinterChannel& printer, int column) {
+  if (printer.column > column - 1) LineEnd(printer);
+  while (printer.column < column - 1) SendChar(printer, ' ');
+}
+
+std::string DateText(const CivilDate& date) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  return text;
+}
+
+void SendListing(Toolkit& tk, const List& list, PrinterChannel& printer) {
+  SpacesToColumn(printer, 5);
+  SendText(printer, DateText(tk.pc.host().Today()));
+  SendText(printer, "              Tambrix(tm) File Listing");
+  LineEnd(printer);
+  SendText(printer, std::string{kCr, kCr});
+  LineEnd(printer);
+  SendText(printer, std::string(75, '-'));
+  LineEnd(printer);
+  for (int i = 1; i <= list.count; ++i) {
+    SendText(printer, list.Entry(i));
+    LineEnd(printer);
+  }
+  SendText(printer, std::string(1, kFormFeed));
+  LineEnd(printer);
+  // The listing is one job: a sink that prints through a command learns here that it is complete,
+  // and a job that fails at its end counts as a printer fault like any other.
+  CheckStatus(printer.port.Close());
+  Sound(tk.pc, 5000, 0.5);
+  Sound(tk.pc, 1000, 0.5);
+}
+
+}  // namespace
+
+void PrintListing(Toolkit& tk, const List& list, PrinterChannel& printer) {
+  const ScreenImage saved = SaveScreen(tk);
+  AlertTone(tk);
+  MessageBox(tk, "Do you want to Print? Ready printer (LPT1:) Continue?",
+             " Select <Yes> or <No> and press ENTER ");
+  const std::string answer = ChoiceList(tk, kYesNoChoices, 0x70, 0x70, 0x1F);
+  RestoreScreen(tk, saved);
+  if (answer == "YES") SendListing(tk, list, printer);
+}
+
+}  // namespace tambrix
