@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tambrix {
+
+// What the key decoder makes of the terminal's input: keys for the emulated keyboard and for the
+// shell underneath, pastes, and the terminal's answers to our queries.
+enum class EventKind : std::uint8_t {
+  kPress,
+  kRepeat,
+  kRelease,
+  kHotKeyChord,     // Ctrl+Alt+Space pressed: the hot key wherever held modifiers are not reported
+  kPasteStart,      // bracketed paste: kPasteStart, any number of kPaste, kPasteEnd
+  kPaste,           // `text` holds pasted bytes as the terminal sent them
+  kPasteEnd,
+  kKeyboardFlags,   // reply to the keyboard protocol query: `value` holds the flags in force
+  kReport,          // any other report of the terminal (device attributes, modes): `text` holds it
+};
+
+enum class Key : std::uint8_t {
+  kChar,  // `ch` holds the character
+  kEnter,
+  kTab,
+  kBackspace,
+  kEscape,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  // Keypad keys the terminal reports apart from their twins (NumLock on, or application keypad).
+  kKp0, kKp1, kKp2, kKp3, kKp4, kKp5, kKp6, kKp7, kKp8, kKp9,
+  kKpDecimal,
+  kKpDivide,
+  kKpMultiply,
+  kKpMinus,
+  kKpPlus,
+  kKpEnter,
+  kKpEqual,
+  kKpComma,
+  kKpBegin,  // the keypad's middle key with NumLock off
+  // Modifier and lock keys pressed or released on their own (kitty keyboard protocol).
+  kLeftShift,
+  kRightShift,
+  kLeftCtrl,
+  kRightCtrl,
+  kLeftAlt,
+  kRightAlt,
+  kAltGr,
+  kCapsLock,
+  kNumLock,
+  kScrollLock,
+};
+
+// Modifier bits as the xterm and kitty protocols number them (one less than the sequence's
+// modifier parameter). The three low bits are libvterm's VTermModifier.
+namespace mod {
+inline constexpr std::uint8_t kShift = 0x01;
+inline constexpr std::uint8_t kAlt = 0x02;
+inline constexpr std::uint8_t kCtrl = 0x04;
+inline constexpr std::uint8_t kSuper = 0x08;
+inline constexpr std::uint8_t kHyper = 0x10;
+inline constexpr std::uint8_t kMeta = 0x20;
+inline constexpr std::uint8_t kCapsLock = 0x40;
+inline constexpr std::uint8_t kNumLock = 0x80;
+}  // namespace mod
+
+struct KeyEvent {
+  EventKind kind = EventKind::kPress;
+  Key key = Key::kChar;
+  char32_t ch = 0;    // kChar: the character as typed (shifted, in the user's layout)
+  char32_t base = 0;  // the key in the US PC layout that typed it, where the terminal says; else 0
+  std::uint8_t mods = 0;
+  // The terminal reports the whole modifier and lock state with every key, modifier keys
+  // included (kitty protocol with all keys as escape codes): `mods` is the keyboard's state.
+  bool mods_complete = false;
+  int value = 0;
+  std::string text;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+}  // namespace tambrix

@@ -1,0 +1,326 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/key_event_print.h"
+
+namespace tambrix {
+namespace {
+
+using namespace std::literals;
+
+KeyEvent Named(Key key, std::uint8_t mods = 0, EventKind kind = EventKind::kPress) {
+  KeyEvent e;
+  e.kind = kind;
+  e.key = key;
+  e.mods = mods;
+  return e;
+}
+
+KeyEvent Char(char32_t ch, std::uint8_t mods = 0, char32_t base = 0,
+              EventKind kind = EventKind::kPress) {
+  KeyEvent e;
+  e.kind = kind;
+  e.ch = ch;
+  e.mods = mods;
+  e.base = base;
+  return e;
+}
+
+KeyEvent Other(EventKind kind, std::string text = {}, int value = 0) {
+  KeyEvent e;
+  e.kind = kind;
+  e.text = std::move(text);
+  e.value = value;
+  return e;
+}
+
+// Everything the bytes give, with the escape time-out run out at the end.
+std::vector<KeyEvent> DecodeAll(KeyDecoder& decoder, std::string_view bytes) {
+  std::vector<KeyEvent> events = decoder.Feed(bytes, 0);
+  for (KeyEvent& e : decoder.Expire(1000)) events.push_back(std::move(e));
+  return events;
+}
+
+std::vector<KeyEvent> DecodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
+  return DecodeAll(decoder, bytes);
+}
+
+constexpr std::uint8_t kCtrl = mod::kCtrl;
+constexpr std::uint8_t kAlt = mod::kAlt;
+constexpr std::uint8_t kShift = mod::kShift;
+
+struct Case {
+  std::string_view bytes;
+  std::vector<KeyEvent> events;
+};
+
+TEST(KeyDecoder, DecodesLegacyBytesAndSequences) {
+  const Case cases[] = {
+      {"a", {Char('a')}},
+      {"A~", {Char('A'), Char('~')}},
+      {"\xc3\xa9\xe2\x82\xac", {Char(U'é'), Char(U'€')}},
+      {"\r", {Named(Key::kEnter)}},
+      {"\t", {Named(Key::kTab)}},
+      {"\x7f", {Named(Key::kBackspace)}},
+      {"\x08", {Named(Key::kBackspace, kCtrl)}},
+      {"\n", {Char('j', kCtrl)}},
+      {"\x04\x14\x19", {Char('d', kCtrl), Char('t', kCtrl), Char('y', kCtrl)}},
+      {"\0"sv, {Char(' ', kCtrl)}},
+      {"\x1c\x1d\x1e\x1f", {Char('\\', kCtrl), Char(']', kCtrl), Char('^', kCtrl), Char('_', kCtrl)}},
+      {"\x1b", {Named(Key::kEscape)}},
+      // xterm and VT cursor and function keys, with and without modifiers.
+      {"\x1b[A\x1bOB\x1b[C\x1bOD", {Named(Key::kUp), Named(Key::kDown), Named(Key::kRight), Named(Key::kLeft)}},
+      {"\x1b[H\x1b[F\x1bOH\x1bOF", {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
+      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Named(Key::kInsert), Named(Key::kDelete), Named(Key::kPageUp), Named(Key::kPageDown)}},
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {Named(Key::kF1), Named(Key::kF2), Named(Key::kF3), Named(Key::kF4)}},
+      {"\x1b[11~\x1b[15~\x1b[21~\x1b[24~", {Named(Key::kF1), Named(Key::kF5), Named(Key::kF10), Named(Key::kF12)}},
+      {"\x1b[1;5D\x1b[1;2A", {Named(Key::kLeft, kCtrl), Named(Key::kUp, kShift)}},
+      {"\x1b[5;5~\x1b[3;3~\x1b[1;6P", {Named(Key::kPageUp, kCtrl), Named(Key::kDelete, kAlt), Named(Key::kF1, kCtrl | kShift)}},
+      {"\x1b[Z", {Named(Key::kTab, kShift)}},
+      // rxvt.
+      {"\x1bOd\x1b[a", {Named(Key::kLeft, kCtrl), Named(Key::kUp, kShift)}},
+      {"\x1b[5^\x1b[2@", {Named(Key::kPageUp, kCtrl), Named(Key::kInsert, kCtrl | kShift)}},
+      {"\x1b[3$", {Named(Key::kDelete, kShift)}},
+      {"\x1b[3$x", {Other(EventKind::kReport, "\x1b[3$x")}},  // a well-formed sequence wins
+      {"\x1b[3$\r", {Named(Key::kDelete, kShift), Named(Key::kEnter)}},
+      // The application keypad.
+      {"\x1bOp\x1bOy\x1bOM\x1bOk", {Named(Key::kKp0), Named(Key::kKp9), Named(Key::kKpEnter), Named(Key::kKpPlus)}},
+      // ESC in front of a key is Alt.
+      {"\x1bx\x1bX", {Char('x', kAlt), Char('X', kAlt)}},
+      {"\x1b\r\x1b\x7f", {Named(Key::kEnter, kAlt), Named(Key::kBackspace, kAlt)}},
+      {"\x1b\xc3\xa9", {Char(U'é', kAlt)}},
+      {"\x1b\x1b[A", {Named(Key::kUp, kAlt)}},
+      {"\x1b\x1b", {Named(Key::kEscape, kAlt)}},
+      {"\x1bO", {Char('O', kAlt)}},
+      {"\x1bOZ", {Char('O', kAlt), Char('Z')}},
+      // xterm's modifyOtherKeys.
+      {"\x1b[27;5;13~", {Named(Key::kEnter, kCtrl)}},
+      {"\x1b[27;6;65~", {Char('A', kCtrl | kShift)}},
+      {"\x1b[27;5;127~\x1b[27;5;8~", {Named(Key::kBackspace, kCtrl), Named(Key::kBackspace, kCtrl)}},
+      {"\x1b[27;5;9~", {Named(Key::kTab, kCtrl)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(DecodeAll(c.bytes), c.events);
+  }
+}
+
+TEST(KeyDecoder, DecodesTheKittyProtocol) {
+  constexpr auto kRelease = EventKind::kRelease;
+  constexpr auto kRepeat = EventKind::kRepeat;
+  const Case cases[] = {
+      {"\x1b[97u", {Char('a', 0, 'a')}},
+      {"\x1b[97:65;2u", {Char('A', kShift, 'a')}},
+      {"\x1b[97;2;65u", {Char('A', kShift, 'a')}},           // associated text
+      {"\x1b[97;2u", {Char('A', kShift, 'a')}},              // neither: a Latin letter is guessed
+      {"\x1b[97;65u", {Char('A', mod::kCapsLock, 'a')}},     // Caps Lock, no text
+      {"\x1b[49:33;2;33u", {Char('!', kShift, '1')}},
+      {"\x1b[1089::99;5u", {Char(U'с', kCtrl, 'c')}},        // Cyrillic, with its US key
+      {"\x1b[0;;229u", {Char(U'å')}},                        // text without a key
+      {"\x1b[97;1;97:98u", {Char('a'), Char('b')}},          // text of two characters
+      {"\x1b[97;5:2u\x1b[97;5:3u", {Char('a', kCtrl, 'a', kRepeat), Char('a', kCtrl, 'a', kRelease)}},
+      {"\x1b[13u\x1b[13;5u", {Named(Key::kEnter), Named(Key::kEnter, kCtrl)}},
+      {"\x1b[27u\x1b[9u\x1b[127u", {Named(Key::kEscape), Named(Key::kTab), Named(Key::kBackspace)}},
+      {"\x1b[1;5:3D\x1b[3;1:2~", {Named(Key::kLeft, kCtrl, kRelease), Named(Key::kDelete, 0, kRepeat)}},
+      {"\x1b[57441;2u\x1b[57448;5:3u", {Named(Key::kLeftShift, kShift), Named(Key::kRightCtrl, kCtrl, kRelease)}},
+      {"\x1b[57399u\x1b[57414u\x1b[57417u", {Named(Key::kKp0), Named(Key::kKpEnter), Named(Key::kLeft)}},
+      {"\x1b[57427~\x1b[E", {Named(Key::kKpBegin), Named(Key::kKpBegin)}},
+      {"\x1b[57376u\x1b[57428u", {}},  // F13 and media keys: nothing we use
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(DecodeAll(c.bytes), c.events);
+  }
+}
+
+TEST(KeyDecoder, ReportsTheTerminalsAnswersApartFromKeys) {
+  KeyDecoder decoder;
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[?31u"), std::vector{Other(EventKind::kKeyboardFlags, "", 31)});
+  EXPECT_TRUE(decoder.KittyReportsAllKeys());
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[?0u"), std::vector{Other(EventKind::kKeyboardFlags, "", 0)});
+  EXPECT_FALSE(decoder.KittyReportsAllKeys());
+
+  for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[I"sv, "\x1b[?2026;2$y"sv}) {
+    EXPECT_EQ(DecodeAll(report), std::vector{Other(EventKind::kReport, std::string(report))});
+  }
+}
+
+TEST(KeyDecoder, MarksTheModifierStateCompleteOnceTheTerminalReportsAllKeys) {
+  KeyDecoder decoder;
+  ASSERT_EQ(DecodeAll(decoder, "\x1b[57442;5u").size(), 1u);
+  EXPECT_FALSE(DecodeAll(decoder, "\x1b[57442;5u")[0].mods_complete);
+  DecodeAll(decoder, "\x1b[?31u");
+  for (std::string_view bytes : {"\x1b[57442;5u"sv, "\x1b[97;5:3u"sv, "\x1b[1;5A"sv, "\x1b[5;5~"sv}) {
+    const auto events = DecodeAll(decoder, bytes);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].mods_complete) << bytes.substr(1);
+  }
+  EXPECT_FALSE(DecodeAll(decoder, "a")[0].mods_complete);  // plain bytes tell nothing
+}
+
+TEST(KeyDecoder, TakesCtrlAltSpaceAsTheHotKeyChord) {
+  const KeyEvent chord = Other(EventKind::kHotKeyChord);
+  const Case cases[] = {
+      {"\x1b\0"sv, {chord}},
+      {"\x1b[32;7u", {chord}},
+      {"\x1b[32;8u", {chord}},              // with Shift
+      {"\x1b[32;71u\x1b[32;199u", {chord, chord}},  // with Caps Lock, with Num Lock too
+      {"\x1b[32;7:1u\x1b[32;7:2u\x1b[32;7:3u", {chord}},  // repeat and release swallowed
+      {"\x1b[27;7;32~", {chord}},
+      {"x\x1b\0y"sv, {Char('x'), chord, Char('y')}},
+      {"\x1b[32;5u", {Char(' ', kCtrl, ' ')}},
+      {"\x1b[32;3u", {Char(' ', kAlt, ' ')}},
+      {"\x1b[32;15u", {Char(' ', kCtrl | kAlt | mod::kSuper, ' ')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(DecodeAll(c.bytes), c.events);
+  }
+}
+
+TEST(KeyDecoder, FollowsTheTerminalsEraseCharacter) {
+  KeyDecoder del_erases(0x7F);
+  EXPECT_EQ(DecodeAll(del_erases, "\x7f\x08"),
+            (std::vector{Named(Key::kBackspace), Named(Key::kBackspace, kCtrl)}));
+  KeyDecoder bs_erases(0x08);
+  EXPECT_EQ(DecodeAll(bs_erases, "\x7f\x08"),
+            (std::vector{Named(Key::kBackspace, kCtrl), Named(Key::kBackspace)}));
+}
+
+TEST(KeyDecoder, GivesUpALoneEscapeAfterTheTimeout) {
+  KeyDecoder decoder(0x7F, 50);
+  EXPECT_TRUE(decoder.Feed("\x1b", 1000).empty());
+  EXPECT_EQ(decoder.Deadline(), 1050);
+  EXPECT_TRUE(decoder.Expire(1049).empty());
+  EXPECT_EQ(decoder.Expire(1050), std::vector{Named(Key::kEscape)});
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  EXPECT_EQ(decoder.HeldBytes(), 0u);
+}
+
+TEST(KeyDecoder, JoinsASequenceSplitAcrossReadsWithinTheTimeout) {
+  KeyDecoder decoder(0x7F, 50);
+  EXPECT_TRUE(decoder.Feed("\x1b", 0).empty());
+  EXPECT_TRUE(decoder.Feed("[1;", 10).empty());
+  EXPECT_EQ(decoder.Deadline(), 50);  // counted from the sequence's first byte
+  EXPECT_EQ(decoder.Feed("5D", 20), std::vector{Named(Key::kLeft, kCtrl)});
+}
+
+TEST(KeyDecoder, AReadAfterTheDeadlineStartsAfreshEvenIfExpireWasNotCalled) {
+  KeyDecoder decoder(0x7F, 50);
+  decoder.Feed("\x1b", 0);
+  EXPECT_EQ(decoder.Feed("[A", 80),
+            (std::vector{Named(Key::kEscape), Char('['), Char('A')}));
+}
+
+TEST(KeyDecoder, TurnsAnUnfinishedSequenceIntoAltAndKeys) {
+  KeyDecoder decoder(0x7F, 50);
+  decoder.Feed("\x1b[1;", 0);
+  EXPECT_EQ(decoder.Expire(50), (std::vector{Char('[', kAlt), Char('1'), Char(';')}));
+  // A byte that cannot continue the sequence ends it at once, without waiting.
+  EXPECT_EQ(decoder.Feed("\x1b[\x03", 100), (std::vector{Char('[', kAlt), Char('c', kCtrl)}));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, HoldsBackSplitUtf8AndReplacesBrokenUtf8) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.Feed("\xe2", 0).empty());
+  EXPECT_TRUE(decoder.Feed("\x82", 1).empty());
+  EXPECT_EQ(decoder.Feed("\xac", 2), std::vector{Char(U'€')});
+
+  const Case cases[] = {
+      {"\xff", {Char(0xFFFD)}},
+      {"\xe2\x28", {Char(0xFFFD), Char('(')}},
+      {"\xe2\x82", {Char(0xFFFD)}},           // cut off: replaced once the time-out runs out
+      {"\xc0\xaf", {Char(0xFFFD), Char(0xFFFD)}},  // overlong
+      {"\xed\xa0\x80", {Char(0xFFFD), Char(0xFFFD), Char(0xFFFD)}},  // surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(DecodeAll(c.bytes), c.events);
+  }
+}
+
+TEST(KeyDecoder, PassesABracketedPasteThroughUntouched) {
+  EXPECT_EQ(DecodeAll("\x1b[200~one\r\x1b[Atwo\x1b[201~x"),
+            (std::vector{Other(EventKind::kPasteStart), Other(EventKind::kPaste, "one\r\x1b[Atwo"),
+                         Other(EventKind::kPasteEnd), Char('x')}));
+  EXPECT_EQ(DecodeAll("\x1b[200~\x1b[201~"),
+            (std::vector{Other(EventKind::kPasteStart), Other(EventKind::kPasteEnd)}));
+}
+
+TEST(KeyDecoder, StreamsALongPasteWithoutHoldingItBack) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~", 0);
+  std::string pasted;
+  const std::string chunk = std::string(4000, 'p') + "\xc3";  // ends inside a character
+  for (int i = 0; i < 500; ++i) {
+    const auto events = decoder.Feed(i == 0 ? chunk : "\xa9" + chunk.substr(1), i);
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].kind, EventKind::kPaste);
+    EXPECT_EQ(events[0].text.back(), 'p');  // never half a character
+    if (i > 0) {
+      EXPECT_EQ(events[0].text.substr(0, 3), "\xc3\xa9p");
+    }
+    pasted += events[0].text;
+    EXPECT_LE(decoder.HeldBytes(), 1u);
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);  // a paste has no time-out
+  }
+  EXPECT_EQ(pasted.size(), 500u * 4001u - 1u);
+  // The end marker split across reads still ends the paste.
+  EXPECT_EQ(decoder.Feed("\xa9tail\x1b[20", 600), std::vector{Other(EventKind::kPaste, "\xc3\xa9tail")});
+  EXPECT_EQ(decoder.Feed("1~z", 601), (std::vector{Other(EventKind::kPasteEnd), Char('z')}));
+}
+
+// Any split of the input into reads gives the same keys as one read.
+TEST(KeyDecoder, GivesTheSameEventsHoweverTheReadsSplitTheBytes) {
+  const std::string input =
+      "a\x1b[1;5D\xc3\xa9\x1b[97:65;2u\xe2\x82\xac\x1bOP\x1b\x1b[B\x1bx"
+      "\x1b[200~pa\xc3\xa9\x1b[201~\x1b[27;5;13~\x1b[32;7u\x1b[?31u\x1b[57442;5u\x1b[3$\rz";
+  const auto merged = [](std::vector<KeyEvent> events) {
+    // Paste text may arrive in other pieces; join them.
+    std::vector<KeyEvent> out;
+    for (KeyEvent& e : events) {
+      if (e.kind == EventKind::kPaste && !out.empty() && out.back().kind == EventKind::kPaste) {
+        out.back().text += e.text;
+      } else {
+        out.push_back(std::move(e));
+      }
+    }
+    return out;
+  };
+  KeyDecoder whole;
+  const auto expected = merged(DecodeAll(whole, input));
+  ASSERT_EQ(expected.size(), 18u);
+
+  for (std::size_t cut = 1; cut < input.size(); ++cut) {
+    KeyDecoder decoder;
+    auto events = decoder.Feed(std::string_view(input).substr(0, cut), 0);
+    for (auto& e : decoder.Feed(std::string_view(input).substr(cut), 1)) events.push_back(e);
+    for (auto& e : decoder.Expire(1000)) events.push_back(e);
+    EXPECT_EQ(merged(events), expected) << "cut at " << cut;
+  }
+  KeyDecoder bytewise;
+  std::vector<KeyEvent> events;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    for (auto& e : bytewise.Feed(std::string_view(input).substr(i, 1), static_cast<std::int64_t>(i / 8)))
+      events.push_back(e);
+  }
+  EXPECT_EQ(merged(events), expected);
+}
+
+TEST(KeyDecoder, DropsAnOverlongSequenceAndCarriesOn) {
+  KeyDecoder decoder;
+  const auto events = DecodeAll(decoder, "\x1b[" + std::string(5000, '1') + "\r");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), Named(Key::kEnter));
+  EXPECT_EQ(decoder.HeldBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace tambrix
