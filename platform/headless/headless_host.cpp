@@ -20,12 +20,23 @@ HeadlessHost& HeadlessHost::Type(std::string_view text) {
   return *this;
 }
 
-void HeadlessHost::Idle(Pc& pc) {
-  if (script_.empty()) throw ScriptExhausted("the program waits for input the test did not script");
+HeadlessHost& HeadlessHost::Shift(std::uint8_t flags) {
+  return Then([flags](Pc& pc) {
+    pc.SetShiftFlags(static_cast<std::uint8_t>((pc.ShiftFlags() & shift::kInsert) | (flags & ~shift::kInsert)));
+  });
+}
+
+bool HeadlessHost::RunStep(Pc& pc) {
+  if (script_.empty()) return false;
   Step step = std::move(script_.front());
   script_.pop_front();
   pc.AdvanceTicks(1);
   step(pc);
+  return true;
+}
+
+void HeadlessHost::Idle(Pc& pc) {
+  if (!RunStep(pc)) throw ScriptExhausted("the program waits for input the test did not script");
 }
 
 void HeadlessHost::Delay(Pc& pc, double ticks) {

@@ -35,7 +35,12 @@ class HeadlessHost : public Host {
   HeadlessHost& Key(std::uint8_t ch, std::uint8_t scan = 0);
   HeadlessHost& Extended(std::uint8_t scan);  // an extended key: character 0 and the scan code
   HeadlessHost& Type(std::string_view text);  // one keystroke per character
+  // The shift-flag byte becomes `flags` (Insert kept as it is), as a press or release of shift keys.
+  HeadlessHost& Shift(std::uint8_t flags);
   bool ScriptDone() const { return script_.empty(); }
+
+  // Runs the next step, one clock tick later. False when the script is done.
+  bool RunStep(Pc& pc);
 
   void Idle(Pc& pc) override;
   void Delay(Pc& pc, double ticks) override;

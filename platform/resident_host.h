@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tambrix {
+
+class ResidentServices;
+struct RegisterImage;
+
+// What only the host knows about the world a resident program lives in. The terminal host answers
+// from the session (its shell, its PTY, its installed-test socket); the headless host from a test
+// script.
+class ResidentHost {
+ public:
+  virtual ~ResidentHost() = default;
+
+  // The program sleeps: runs the interrupted program and passes the world's events to `services`
+  // (ShiftFlagsChanged after every key press or release that changes the shift flags, KeyPressed,
+  // TimerTick at 18.2 Hz, InstalledTestCall) until services.WakePending(); then returns nothing.
+  // When the world ends first (the session's shell has exited), returns the status the program
+  // should exit with.
+  virtual std::optional<int> RunAsleep(ResidentServices& services) = 0;
+
+  // Issues interrupt 2Fh with these registers to a resident copy reachable from here, and leaves
+  // its answer in them. Where there is none the vector is not set: nothing is issued and the
+  // registers stay as they are.
+  virtual void CallMultiplex(RegisterImage& regs) = 0;
+
+  // The unload conditions, asked at the moment of unloading a program woken by the hot key.
+  // The interrupted program was started before Tambrix, as the command prompt is: on the terminal,
+  // the session's shell itself is in the foreground, not a program started from it.
+  virtual bool InterruptedProgramStartedFirst() = 0;
+  // Nothing has taken over what Tambrix hooked at installation since then: on the terminal, the
+  // session still owns its keyboard input and its installed-test socket.
+  virtual bool HooksStillOurs() = 0;
+
+  // One line of text for the standard error device.
+  virtual void ReportOnStandardError(std::string_view line) = 0;
+
+  // The program has unloaded and leaves memory: the interrupted program goes on without it (the
+  // terminal host relays the shell straight to the terminal until it ends). Returns the status
+  // the program exits with.
+  virtual int Leave() = 0;
+};
+
+}  // namespace tambrix

@@ -1,0 +1,251 @@
+#include "platform/resident_services.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/dos_files.h"
+#include "platform/failure.h"
+#include "platform/hot_key.h"
+#include "platform/pc.h"
+#include "platform/resident_host.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kMultiplexInterrupt = 0x2F;
+constexpr int kProgramHalf = 0;
+constexpr int kInterruptedHalf = 1;
+constexpr std::size_t kMaxSwapName = 255;
+constexpr std::string_view kHaltMessage = "TSR Error: HALT";
+
+// Failure codes of the installation.
+constexpr int kBadSwapName = 64;
+constexpr int kSwapFileFailed = 5;
+constexpr int kFileStillOpen = 55;
+
+// The interrupted program's half: its screen, then cursor row and column, cursor shape (start
+// and end line), cursor visibility and video mode.
+constexpr std::size_t kInterruptedBytes = Pc::kScreenBytes + 6;
+
+std::string InterruptedState(Pc& pc) {
+  const auto screen = pc.ActiveDisplay();
+  std::string state(screen.begin(), screen.end());
+  const Console& console = pc.console();
+  for (int value : {console.CursorRow(), console.CursorColumn(), console.CursorStart(),
+                    console.CursorEnd(), console.CursorVisible() ? 1 : 0, int{pc.VideoMode()}}) {
+    state += static_cast<char>(value);
+  }
+  return state;
+}
+
+// A drive letter, a colon and a backslash, at most 255 characters; upper-cased, as DOS has it.
+std::optional<std::string> SwapNameInDosForm(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper.size() < 3 || upper.size() > kMaxSwapName || upper[0] < 'A' || upper[0] > 'Z' ||
+      upper[1] != ':' || upper[2] != '\\') {
+    return std::nullopt;
+  }
+  return upper;
+}
+
+}  // namespace
+
+ResidentServices::ResidentServices(Pc& pc, DosFiles& files, ResidentHost& host)
+    : pc_(pc), files_(files), host_(host) {}
+
+void ResidentServices::SetHotKey(std::uint8_t shift_mask, std::uint8_t scan, std::uint8_t ignore_mask) {
+  hot_shift_ = shift_mask;
+  hot_scan_ = scan;
+  hot_ignore_ = ignore_mask;
+}
+
+void ResidentServices::SetMultiplexCode(std::uint16_t ax, std::uint16_t dx) {
+  mux_ax_ = ax;
+  mux_dx_ = dx;
+}
+
+void ResidentServices::CallInterrupt(int number, RegisterImage& regs) {
+  if (number == kMultiplexInterrupt) host_.CallMultiplex(regs);
+}
+
+WakeReason ResidentServices::SleepUntilWoken(std::string_view swap_name, std::string& image,
+                                             RegisterImage& regs) {
+  if (!swap_) {
+    Install(swap_name, image);
+  } else {
+    GoToSleep(image, regs);
+  }
+  for (;;) {
+    if (std::optional<int> status = host_.RunAsleep(*this)) {
+      exit_status_ = *status;
+      Retire();  // the program ends with the world, and takes its swap file with it
+      return WakeReason::kWorldEnded;
+    }
+    if (!wake_) continue;
+    if (std::optional<WakeReason> reason = WakeUp(image, regs)) return *reason;
+  }
+}
+
+void ResidentServices::Install(std::string_view swap_name, const std::string& image) {
+  const std::optional<std::string> name = SwapNameInDosForm(swap_name);
+  if (!name) throw Failure{kBadSwapName};
+  try {
+    swap_.emplace(files_, *name, image, std::max(image.size(), kInterruptedBytes));
+  } catch (const DosError&) {
+    throw Failure{kSwapFileFailed};
+  } catch (const SwapError&) {
+    throw Failure{kSwapFileFailed};
+  }
+  if (files_.OpenCount() != 0) {
+    swap_->Delete();
+    swap_.reset();
+    throw Failure{kFileStillOpen};
+  }
+  armed_ = true;
+  awake_ = false;
+}
+
+void ResidentServices::GoToSleep(const std::string& image, const RegisterImage& regs) {
+  AnswerCaller(regs);
+  awake_ = false;
+  try {
+    swap_->Write(kProgramHalf, image);
+    RestoreInterruptedProgram();
+  } catch (const SwapError&) {
+    Halt();
+  }
+}
+
+std::optional<WakeReason> ResidentServices::WakeUp(std::string& image, RegisterImage& regs) {
+  const WakeReason reason = *std::exchange(wake_, std::nullopt);
+  try {
+    swap_->Write(kInterruptedHalf, InterruptedState(pc_));
+    image = swap_->Read(kProgramHalf);
+  } catch (const SwapError&) {
+    Halt();
+    return std::nullopt;
+  }
+  awake_ = true;
+  last_wake_ = reason;
+  if (reason == WakeReason::kInstalledTestCall) regs = caller_regs_;
+  return reason;
+}
+
+// What the program may have changed of the interrupted program's state goes back as it was at the
+// wake: the cursor's shape and visibility, and the video mode. The screen and the cursor position
+// are the program's to put back (or, for the installed-test message, to leave changed).
+void ResidentServices::RestoreInterruptedProgram() {
+  const std::string state = swap_->Read(kInterruptedHalf);
+  if (state.size() != kInterruptedBytes) throw SwapError{};
+  const auto at = [&](int i) { return static_cast<std::uint8_t>(state[Pc::kScreenBytes + i]); };
+  pc_.console().SetCursorShape(at(2), at(3));
+  pc_.console().ShowCursor(at(4) != 0);
+  if (pc_.VideoMode() != at(5)) pc_.SetVideoMode(at(5));
+}
+
+// The swap failed: there is no going back to the program, nor safely to sleep with it. Stopping
+// the machine would take the interrupted program's work with it, so the program is disarmed and
+// never wakes again.
+void ResidentServices::Halt() {
+  host_.ReportOnStandardError(kHaltMessage);
+  Retire();
+}
+
+// No more wakes, nothing more typed, and no swap file, which holds screen contents.
+void ResidentServices::Retire() {
+  armed_ = false;
+  wake_.reset();
+  queue_.clear();
+  AnswerCaller(caller_regs_);
+  swap_->Delete();
+}
+
+void ResidentServices::AnswerCaller(const RegisterImage& regs) {
+  if (Answer answer = std::exchange(caller_, nullptr)) answer(regs);
+}
+
+int ResidentServices::UnloadResident() {
+  const bool may_leave = last_wake_ == WakeReason::kHotKey && host_.InterruptedProgramStartedFirst() &&
+                         host_.HooksStillOurs();
+  awake_ = false;
+  try {
+    RestoreInterruptedProgram();
+  } catch (const SwapError&) {
+    host_.ReportOnStandardError(kHaltMessage);
+  }
+  Retire();
+  if (may_leave) return exit_status_ = host_.Leave();
+  return RunUntilWorldEnds();
+}
+
+int ResidentServices::RunUntilWorldEnds() {
+  for (;;) {
+    if (std::optional<int> status = host_.RunAsleep(*this)) return exit_status_ = *status;
+  }
+}
+
+void ResidentServices::QueueKeystrokes(std::string_view bytes, int delay, int first_delay) {
+  if (bytes.empty()) {
+    queue_.clear();
+    return;
+  }
+  delay_ = std::max(delay, 0);
+  wait_ = std::max(first_delay, 0);
+  // Whole keystrokes only: a two-byte keystroke cut in half would type something else.
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t size = bytes[i] == 0 ? 3 : 1;
+    if (i + size > bytes.size() || queue_.size() + size > kQueueBytes) break;
+    queue_.insert(queue_.end(), bytes.begin() + i, bytes.begin() + i + size);
+    i += size;
+  }
+}
+
+void ResidentServices::TimerTick() {
+  if (awake_ || queue_.empty()) return;
+  if (wait_ > 0) {
+    --wait_;
+    return;
+  }
+  do {
+    const bool two_bytes = queue_.front() == 0;
+    const Keystroke key = two_bytes ? Keystroke{queue_[1], queue_[2]} : Keystroke{queue_[0], 0};
+    if (!pc_.PushKey(key)) return;  // the buffer is full: the rest waits for the next tick
+    queue_.erase(queue_.begin(), queue_.begin() + (two_bytes ? 3 : 1));
+  } while (delay_ == 0 && !queue_.empty());
+  wait_ = delay_;
+}
+
+bool ResidentServices::Wakeable() const { return armed_ && !awake_ && !wake_; }
+
+bool ResidentServices::HotKeyHeld() const {
+  return HotKeyDown(pc_.ShiftFlags(), hot_shift_, hot_ignore_);
+}
+
+void ResidentServices::ShiftFlagsChanged() {
+  if (hot_scan_ == 0 && Wakeable() && HotKeyHeld()) wake_ = WakeReason::kHotKey;
+}
+
+bool ResidentServices::KeyPressed(Keystroke key) {
+  if (hot_scan_ == 0 || key.scan != hot_scan_ || !Wakeable() || !HotKeyHeld()) return false;
+  wake_ = WakeReason::kHotKey;
+  return true;
+}
+
+void ResidentServices::InstalledTestCall(const RegisterImage& regs, Answer answer) {
+  if (!armed_ || regs.ax != mux_ax_ || regs.dx != mux_dx_) {
+    answer(regs);  // not ours: passed on, and nobody else answers
+  } else if (!Wakeable()) {
+    RegisterImage busy = regs;
+    busy.ax = 0;
+    answer(busy);
+  } else {
+    caller_regs_ = regs;
+    caller_ = std::move(answer);
+    wake_ = WakeReason::kInstalledTestCall;
+  }
+}
+
+}  // namespace tambrix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "listedit/list.h"
+#include "listedit/search.h"
+#include "platform/pc.h"
+#include "toolkit/screen.h"
+
+namespace tambrix {
+
+// The state of one pop-up, set up anew at every wake by the hot key. Nothing of it outlives the
+// pop-up; the list file carries the list to the next one.
+struct PopUp {
+  int cursor_row = 1;  // the interrupted program's cursor
+  int cursor_column = 1;
+  ScreenImage screen;  // the interrupted program's screen
+  std::uint16_t editor_segment = Pc::kColourSegment;  // where the editor writes directly
+  std::string list_file;
+  List list;
+  EditorPosition pos;
+  SearchState search;  // its phrase is the captured text
+  bool mark_started = false;
+  bool unload = false;
+  int exit_code = 0;
+};
+
+}  // namespace tambrix

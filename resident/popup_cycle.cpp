@@ -1,0 +1,140 @@
+#include "resident/popup_cycle.h"
+
+#include <utility>
+
+#include "listedit/dialogs.h"
+#include "listedit/editor.h"
+#include "listedit/failure_handler.h"
+#include "listedit/list_file.h"
+#include "listedit/sort.h"
+#include "platform/failure.h"
+#include "resident/action_prompt.h"
+#include "resident/hand_back.h"
+#include "resident/titles.h"
+#include "toolkit/frames.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kPanelAttr = 0x3F;
+constexpr int kPanelFrameAttr = 0x5F;
+constexpr std::string_view kLegend =
+    " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
+
+void SetUpPopUp(ProgramState& state, PopUp& popup) {
+  Toolkit& tk = state.tk;
+  popup.cursor_row = tk.console().CursorRow();
+  popup.cursor_column = tk.console().CursorColumn();
+  ResetList(popup.list);
+  popup.editor_segment = DisplaySegment(tk);
+  popup.screen = SaveScreen(tk);
+  popup.search.phrase = CaptureCursorLine(tk, popup.cursor_row, popup.cursor_column);
+  popup.list_file = state.data_directory + "tambrix.dat";
+  if (ListFileExists(state.files, popup.list_file)) {
+    LoadList(state.files, popup.list_file, popup.list, popup.pos);
+  }
+}
+
+// The title row and the bottom panel with its legend.
+void SetUpEditor(Toolkit& tk) {
+  Console& console = tk.console();
+  SetTextAttribute(tk, kPanelAttr);
+  console.Locate(1, 1);
+  console.Print(kTitleRow);
+  DrawWindow(tk, 22, 1, 4, 80, 1, 0, kPanelFrameAttr, kPanelAttr);
+  console.Locate(23, 2);
+  console.Print(kPanelTitle);
+  console.Locate(24, 2);
+  console.Print(kLegend);
+}
+
+void FindFromTop(Toolkit& tk, PopUp& popup) {
+  popup.search.next = 1;
+  FindNext(tk, popup.list, popup.search, popup.pos);
+}
+
+// What the pop-up does with an exit code of the editor.
+void Dispatch(ProgramState& state, PopUp& popup) {
+  Toolkit& tk = state.tk;
+  switch (popup.exit_code) {
+    case exit_code::kCtrlEnter:
+    case exit_code::kAltX:
+      SaveList(state.files, popup.list_file, popup.list);
+      break;
+    case exit_code::kEsc:
+      ConfirmAbort(tk, popup.exit_code);
+      break;
+    case exit_code::kAltN:
+      if (popup.search.next > 0) FindNext(tk, popup.list, popup.search, popup.pos);
+      break;
+    case exit_code::kF2: {
+      // Esc leaves the search as it was, so Alt+N goes on with the last phrase.
+      const std::string phrase = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40);
+      if (phrase == kEscMarker) break;
+      popup.search.phrase = phrase;
+      if (!phrase.empty()) FindFromTop(tk, popup);
+      break;
+    }
+    case exit_code::kF3:
+      SortList(popup.list);
+      popup.pos = EditorPosition{.entry = 1, .row = 3, .column = 0};
+      break;
+    case exit_code::kF10:
+      RequestUnload(tk, popup);
+      break;
+    default:
+      break;
+  }
+}
+
+bool EndsPopUp(int code) {
+  return code == exit_code::kCtrlEnter || code == exit_code::kEsc || code == exit_code::kAltX;
+}
+
+}  // namespace
+
+void RequestUnload(Toolkit& tk, PopUp& popup) {
+  AlertTone(tk);
+  const ScreenImage dialog = SaveScreen(tk);
+  MessageBox(tk, "Only Unload Tambrix if activated from the Command prompt. Continue?",
+             " Select <Yes> or <No> and press ENTER ");
+  if (ChoiceList(tk, kYesNoChoices, 0x70, 0x70, 0x1F) == "YES") {
+    popup.unload = true;
+    MessageBox(tk, "Tambrix(tm) is set to unload from memory when you exit. Press ENTER. ", "");
+    WaitAnyKey(tk);
+  }
+  RestoreScreen(tk, dialog);
+}
+
+bool PopUpCycle(ProgramState& state) {
+  Toolkit& tk = state.tk;
+  PopUp popup;
+  // The editor loop holds the one catch of run-time failures. The set-up, the action prompt and
+  // the drawing of the title row and the panel run once, inside it, so a failure there leads
+  // straight into the editor too, without the title row and the panel.
+  bool starting = true;
+  for (;;) {
+    try {
+      if (std::exchange(starting, false)) {
+        SetUpPopUp(state, popup);
+        ActionPrompt(state, popup);
+        SetUpEditor(tk);
+      }
+      Toolkit editor{tk.pc, popup.editor_segment};
+      popup.exit_code = EditList(editor, popup.list, popup.pos, EditorLayout{}, state.printer);
+      Dispatch(state, popup);
+      if (EndsPopUp(popup.exit_code)) break;
+    } catch (const Failure& failure) {
+      HandleFailure(tk, failure.code, popup.pos);
+      popup.exit_code = 0;
+    }
+  }
+
+  RestoreScreen(tk, popup.screen);
+  tk.console().Locate(popup.cursor_row, popup.cursor_column);
+  tk.console().ShowCursor(true);
+  if (popup.exit_code == exit_code::kCtrlEnter) HandBack(state.services, popup.list.Entry(popup.pos.entry));
+  return popup.unload;
+}
+
+}  // namespace tambrix

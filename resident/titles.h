@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace tambrix {
+
+// The product's title lines: the banner's second line, the title at row 1 of the pop-up, and the
+// 78-character title line of the bottom panel.
+inline constexpr std::string_view kBannerTitle = "Pop-up Quick Reference List for Text-Mode Programs";
+inline constexpr std::string_view kTitleRow = " Tambrix(tm) V1.5 - Quick Reference List ";
+inline constexpr std::string_view kPanelTitle =
+    "  Tambrix(tm) V1.5 Quick Reference List  -  CTRL+ENTER=Send Entry to Program  ";
+
+static_assert(kPanelTitle.size() == 78);
+
+}  // namespace tambrix

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/headless/headless_host.h"
+#include "resident/action_prompt.h"
+#include "resident/hand_back.h"
+#include "resident/memory_image.h"
+#include "resident/startup.h"
+#include "toolkit/screen.h"
+#include "resident_world.h"
+
+namespace tambrix {
+namespace {
+
+using testing_support::ResidentWorld;
+
+TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
+  const std::string home("\0\0G", 3);
+  struct Case {
+    std::string entry;
+    std::string keys;
+  };
+  const std::vector<Case> cases = {
+      {"dir /w  // wide listing", home + "dir /w"},
+      {"cd \\|dir", home + "cd \\\rdir"},
+      {"//note", home},
+      {"echo hi   ", home + "echo hi   "},  // no comment: taken whole
+      {"a // b // c", home + "a"},
+      {"", home},
+      {std::string("x\0y", 3), home + "x" + std::string(3, '\0') + "y"},  // character 0 keeps its form
+  };
+  for (const Case& c : cases) EXPECT_EQ(HandBackKeys(c.entry), c.keys) << c.entry;
+}
+
+TEST(CaptureCursorLineTest, FromTheCursorToColumn79WithoutTrailingBlanks) {
+  ResidentWorld w;
+  Toolkit tk{w.pc};
+  w.pc.console().Locate(5, 1);
+  w.pc.console().Print("C:\\>copy a.txt b.txt");
+  w.pc.console().Locate(6, 1);
+  w.pc.console().Print(std::string(79, '-') + "|");  // column 80 is never taken
+
+  EXPECT_EQ(CaptureCursorLine(tk, 5, 1), "C:\\>copy a.txt b.txt");
+  EXPECT_EQ(CaptureCursorLine(tk, 5, 10), "a.txt b.txt");
+  EXPECT_EQ(CaptureCursorLine(tk, 5, 80), "");
+  EXPECT_EQ(CaptureCursorLine(tk, 6, 1), std::string(79, '-'));
+  EXPECT_EQ(CaptureCursorLine(tk, 6, 80), "");
+}
+
+TEST(StartUpTest, IgnoreOptionAnywhereInAnyCase) {
+  for (const char* tail : {" /ignore", "xyz/IGNOREabc", " /Ignore /x"}) EXPECT_TRUE(IgnoreOptionGiven(tail)) << tail;
+  for (const char* tail : {"", " /IGN", " IGNORE", " /IGNOR E"}) EXPECT_FALSE(IgnoreOptionGiven(tail)) << tail;
+}
+
+TEST(StartUpTest, DataDirectoryIsTheSwapDriveRootOrTheCurrentDirectory) {
+  ResidentWorld root;
+  EXPECT_EQ(DataDirectory("", "C:\\TAMBRIX.SWP", root.files), "C:\\");
+  EXPECT_EQ(DataDirectory("", "D:\\TAMBRIX.SWP", root.files), "D:\\");
+  EXPECT_EQ(DataDirectory("/ignore", "C:\\TAMBRIX.SWP", root.files), "C:\\\\") << "a root gets a second backslash";
+
+  ResidentWorld work("Work");
+  EXPECT_EQ(DataDirectory("/ignore", "C:\\TAMBRIX.SWP", work.files), "C:\\Work\\");
+}
+
+TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
+  ResidentWorld w;
+  struct : PrinterPort {
+    int Send(std::uint8_t) override { return 0; }
+    int Close() override { return 0; }
+  } port;
+  ProgramState kept{.tk = Toolkit{w.pc, Pc::kMonoSegment}, .files = w.files, .services = w.services,
+                    .printer = {port, 17}, .swap_name = "D:\\TAMBRIX.SWP", .data_directory = "Z:\\tmp\\"};
+  SetTextAttribute(kept.tk, 0xCF);
+  const std::string image = SaveImage(kept);
+
+  ProgramState woken{.tk = Toolkit{w.pc}, .files = w.files, .services = w.services, .printer = {port}};
+  SetTextAttribute(woken.tk, 0x07);
+  LoadImage(image, woken);
+  EXPECT_EQ(woken.swap_name, "D:\\TAMBRIX.SWP");
+  EXPECT_EQ(woken.data_directory, "Z:\\tmp\\");
+  EXPECT_EQ(woken.tk.segment, Pc::kMonoSegment);
+  EXPECT_EQ(woken.printer.column, 17);
+  EXPECT_EQ(w.pc.console().Attribute(), 0xCF);
+}
+
+}  // namespace
+}  // namespace tambrix

@@ -1,0 +1,416 @@
+// The road of a pop-up, end to end on the headless host: start-up, sleep, the hot key, the
+// pop-up's screens and keys, the list file, and what the interrupted program gets typed.
+
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "resident/startup.h"
+#include "resident/titles.h"
+#include "resident_world.h"
+
+namespace tambrix {
+namespace {
+
+using testing_support::DrainKeys;
+using testing_support::HotKey;
+using testing_support::ReadBytes;
+using testing_support::ResidentWorld;
+using testing_support::WriteBytes;
+
+const std::string kHome("\0\0G", 3);
+const std::string kLegend = " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
+
+struct NoPrinter : PrinterPort {
+  int Send(std::uint8_t) override { return printer_status::kReady; }
+  int Close() override { return printer_status::kReady; }
+};
+
+// The screen as 25 rows of text.
+using Screen = std::vector<std::string>;
+
+Screen ScreenText(const Pc& pc) {
+  Screen rows;
+  for (int row = 1; row <= Pc::kRows; ++row) rows.push_back(RowText(pc, row));
+  return rows;
+}
+
+bool Shows(const std::string& row, std::string_view text) { return row.find(text) != std::string::npos; }
+
+// Tambrix on a headless PC whose drive C is a fresh folder. The script runs on through the
+// program's sleeps; its end is the end of the world, and of the program.
+struct Tambrix : ResidentWorld {
+  using ResidentWorld::ResidentWorld;
+
+  int Run(std::string_view tail = "") { return RunTambrix(tail, pc, files, printer, services); }
+
+  // The interrupted program shows a line and waits with its cursor in that row.
+  Tambrix& ShellShows(int row, std::string text, int cursor_column) {
+    host.Then([=](Pc& pc) {
+      pc.console().Locate(row, 1);
+      pc.console().Print(text);
+      pc.console().Locate(row, cursor_column);
+    });
+    return *this;
+  }
+  Tambrix& Then(HeadlessHost::Step step) {
+    host.Then(std::move(step));
+    return *this;
+  }
+  Tambrix& Snap(Screen& into) {
+    host.Then([&into](Pc& pc) { into = ScreenText(pc); });
+    return *this;
+  }
+  // A tick for the timer to type, then the interrupted program reads what arrived.
+  Tambrix& ReadTyped(std::string& into) {
+    host.Then([](Pc&) {}).Then([&into](Pc& pc) { into = DrainKeys(pc); });
+    return *this;
+  }
+
+  Tambrix& Enter() { return Key(13, 0x1C); }
+  Tambrix& Esc() { return Key(27, 0x01); }
+  Tambrix& CtrlEnter() { return Key(10, 0x1C); }
+  Tambrix& Extended(std::uint8_t scan, int times = 1) {
+    for (int i = 0; i < times; ++i) host.Extended(scan);
+    return *this;
+  }
+  Tambrix& Key(std::uint8_t ch, std::uint8_t scan = 0) {
+    host.Key(ch, scan);
+    return *this;
+  }
+  Tambrix& Type(std::string_view text) {
+    host.Type(text);
+    return *this;
+  }
+  Tambrix& PopUp() {
+    HotKey(host);
+    return *this;
+  }
+  Tambrix& ConfirmEsc() { return Esc().Enter(); }  // Esc in the editor, YES
+
+  std::string ListFile(const std::string& name = "tambrix.dat") const { return ReadBytes(Drive(name)); }
+  void WriteListFile(const std::string& bytes) const { WriteBytes(Drive("tambrix.dat"), bytes); }
+
+  NoPrinter printer;
+};
+
+namespace scan {
+constexpr std::uint8_t kAltX = 45;
+constexpr std::uint8_t kF10 = 68;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kDown = 80;
+}  // namespace scan
+
+TEST(TambrixScenario, BannerInTheColourOfTheTopLeftCellThenResidentUntilTheWorldEnds) {
+  Tambrix t;
+  t.pc.Poke(Pc::kColourSegment, 1, 0xCF);  // blinking bright white on red
+  bool swap_while_resident = false;
+  t.host.Then([&](Pc&) { swap_while_resident = std::filesystem::exists(t.SwapPath()); });
+
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(RowText(t.pc, 1).substr(0, 27), "Tambrix(tm) V1.5 Installed.");
+  EXPECT_EQ(RowText(t.pc, 2).substr(0, kBannerTitle.size()), kBannerTitle);
+  EXPECT_EQ(RowText(t.pc, 3).substr(0, 27), "Press CTRL+ALT to activate.");
+  EXPECT_EQ(CellAttribute(t.pc, 2, 1), 0xCF) << "foreground 31, background 4";
+  EXPECT_EQ(t.pc.console().CursorRow(), 4);
+  EXPECT_TRUE(swap_while_resident);
+  EXPECT_FALSE(std::filesystem::exists(t.SwapPath()));
+}
+
+TEST(TambrixScenario, IgnoreOptionKeepsTheListInTheCurrentDirectory) {
+  struct Case {
+    std::string current_folder;
+    std::string tail;
+    std::string list_file;
+  };
+  for (const Case& c : std::vector<Case>{{"", " /ignore", "tambrix.dat"},
+                                         {"Work", " xyz/IGNOREabc", "Work/tambrix.dat"},
+                                         {"Work", " /IGN", "tambrix.dat"}}) {
+    Tambrix t(c.current_folder);
+    t.PopUp().Esc().Type("cls").Extended(scan::kAltX);
+    EXPECT_EQ(t.Run(c.tail), 0);
+    EXPECT_EQ(t.ListFile(c.list_file), "cls\r\n") << c.tail;
+    const bool ignoring = c.tail != " /IGN";
+    EXPECT_EQ(RowText(t.pc, 1).starts_with("Using current Directory for 'TAMBRIX.DAT'"), ignoring) << c.tail;
+  }
+}
+
+TEST(TambrixScenario, PromptShowsTheCapturedTextFromTheCursor) {
+  const std::string line = "C:\\>copy a.txt b.txt";
+  struct Case {
+    std::string row;
+    int column;
+    std::string shown;
+  };
+  for (const Case& c : std::vector<Case>{{line, 1, line},
+                                         {line, 10, "a.txt b.txt"},
+                                         {line, 80, ""},
+                                         {std::string(60, 'w'), 1, std::string(52, 'w')}}) {
+    Tambrix t;
+    Screen prompt;
+    Screen editor;
+    t.ShellShows(8, c.row, c.column).PopUp().Snap(prompt).Key('x');
+    if (!c.shown.empty()) t.Esc();  // a key other than A, S or M goes on only when nothing was captured
+    t.Snap(editor).ConfirmEsc();
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_TRUE(Shows(prompt[10], "(A)dd/(S)earch/(M)ark \"" + c.shown + "\"")) << prompt[10];
+    EXPECT_TRUE(Shows(prompt[9], " ESC=Abort to Editor ")) << prompt[9];
+    EXPECT_TRUE(Shows(editor[0], kTitleRow));
+  }
+}
+
+TEST(TambrixScenario, AddOpensTheEditorWithItsPanelAndAltXSaves) {
+  Tambrix t;
+  t.WriteListFile("first\r\n");
+  Screen before;
+  Screen editor;
+  Screen after;
+  std::uint8_t title_attribute = 0;
+  t.ShellShows(6, "C:\\>dir /w", 5).Snap(before).PopUp().Key('a').Snap(editor);
+  t.Then([&](Pc& pc) { title_attribute = CellAttribute(pc, 1, 1); }).Extended(scan::kAltX).Snap(after);
+  EXPECT_EQ(t.Run(), 0);
+
+  EXPECT_EQ(t.ListFile(), "first\r\ndir /w\r\n");
+  EXPECT_EQ(editor[0].substr(0, kTitleRow.size()), kTitleRow);
+  EXPECT_EQ(editor[0].substr(kTitleRow.size()), before[0].substr(kTitleRow.size())) << "the rest of row 1 stays";
+  EXPECT_EQ(title_attribute, 0x3F);
+  EXPECT_EQ(editor[2].substr(1, 6), "first ") << "Add leaves the editor on entry 1";
+  EXPECT_EQ(editor[3].substr(1, 6), "dir /w");
+  EXPECT_EQ(editor[22].substr(1, 78), kPanelTitle);
+  EXPECT_EQ(editor[23].substr(1, 78), kLegend);
+  EXPECT_EQ(after, before) << "the interrupted program's screen comes back";
+  EXPECT_EQ(t.pc.console().CursorRow(), 6);
+  EXPECT_EQ(t.pc.console().CursorColumn(), 5);
+}
+
+TEST(TambrixScenario, PanelIsBrightWhiteOnMagenta) {
+  Tambrix t;
+  std::vector<std::uint8_t> title;
+  std::vector<std::uint8_t> legend;
+  t.PopUp().Esc().Then([&](Pc& pc) {
+    title = RowAttributes(pc, 23);
+    legend = RowAttributes(pc, 24);
+  });
+  t.ConfirmEsc();
+  t.Run();
+  EXPECT_EQ(title, std::vector<std::uint8_t>(80, 0x5F));
+  EXPECT_EQ(legend, std::vector<std::uint8_t>(80, 0x5F));
+}
+
+TEST(TambrixScenario, SearchFoundOpensTheEditorOnTheMatch) {
+  Tambrix t;
+  const std::string list = "one\r\ncopy a.txt\r\nthree\r\n";
+  t.WriteListFile(list);
+  Screen editor;
+  t.ShellShows(8, "copy", 1).PopUp().Key('s').Snap(editor).ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(editor[2].substr(1, 11), "copy a.txt ");
+  EXPECT_EQ(editor[3].substr(1, 6), "three ");
+  EXPECT_EQ(t.ListFile(), list) << "Esc confirmed saves nothing";
+}
+
+TEST(TambrixScenario, SearchNotFoundReportsAndPromptsAgain) {
+  Tambrix t;
+  t.WriteListFile("one\r\n");
+  Screen report;
+  Screen prompt;
+  t.ShellShows(8, "zzz", 1).PopUp().Key('S').Snap(report).Enter().Snap(prompt).Esc().ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " End of file. Nothing else found. Press Enter. "));
+  EXPECT_TRUE(Shows(prompt[10], "(A)dd/(S)earch/(M)ark \"zzz\""));
+}
+
+TEST(TambrixScenario, MarkingTwiceAddsTheFirstSpanWhenMarkingAgain) {
+  Tambrix t;
+  Screen first_mark;
+  t.ShellShows(5, "hello world", 1).ShellShows(10, "", 1).PopUp();
+  t.Key('m').Extended(scan::kDown, 4).Key('s').Extended(scan::kRight, 4).Key('e').Snap(first_mark);
+  t.Key('M').Extended(scan::kDown, 4).Extended(scan::kRight, 6).Key('S').Extended(scan::kRight, 4).Key('E');
+  t.Key('A').Extended(scan::kAltX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(first_mark[10], "(A)dd/(S)earch/(M)ark \"hello\""));
+  EXPECT_EQ(t.ListFile(), "hello\r\nworld\r\n");
+  EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{800, 4.5}), 4);
+}
+
+TEST(TambrixScenario, EndBeforeStartFailsWithCode5IntoTheEditorWithoutTitleAndPanel) {
+  Tambrix t;
+  t.WriteListFile("kept\r\n");
+  Screen before;
+  Screen report;
+  Screen editor;
+  t.ShellShows(24, "C:\\>", 5).Snap(before).PopUp().Key('m').Key('e').Snap(report).Enter().Snap(editor);
+  t.Extended(scan::kAltX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " An Unknown Error# 5 Has Occured. ")) << report[10];
+  EXPECT_EQ(editor[0], before[0]);
+  for (int row = 22; row <= 25; ++row) EXPECT_EQ(editor[row - 1], before[row - 1]) << row;
+  EXPECT_EQ(editor[2].substr(1, 5), "kept ");
+  EXPECT_EQ(t.ListFile(), "kept\r\n");
+}
+
+TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
+  Tambrix t;
+  t.WriteListFile("dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi   \r\n");
+  std::vector<std::string> typed(4);
+  Screen before;
+  Screen after;
+  t.ShellShows(12, "C:\\>", 5).Snap(before);
+  for (int entry = 0; entry < 4; ++entry) {
+    t.PopUp().Esc().Extended(scan::kDown, entry).CtrlEnter().ReadTyped(typed[entry]);
+  }
+  t.Snap(after);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(typed[0], kHome + "dir /w");
+  EXPECT_EQ(typed[1], kHome + "cd \\\rdir");
+  EXPECT_EQ(typed[2], kHome);
+  // The editor takes the trailing blanks off the entry it was on; HandBack itself keeps them.
+  EXPECT_EQ(typed[3], kHome + "echo hi");
+  EXPECT_EQ(t.ListFile(), "dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi\r\n");
+  EXPECT_EQ(after, before);
+}
+
+TEST(TambrixScenario, EscDeclinedStaysEscConfirmedDiscards) {
+  Tambrix t;
+  t.WriteListFile("keep\r\n");
+  Screen declined;
+  Screen next_popup;
+  t.PopUp().Esc().Type("X").Esc().Extended(scan::kDown).Enter().Snap(declined).ConfirmEsc();
+  t.PopUp().Esc().Snap(next_popup).ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(declined[2].substr(1, 6), "Xkeep ");
+  EXPECT_EQ(next_popup[2].substr(1, 5), "keep ");
+  EXPECT_EQ(t.ListFile(), "keep\r\n");
+}
+
+TEST(TambrixScenario, UnloadRequestedThenEscDeclinedThenAltXSavesAndUnloads) {
+  Tambrix t;
+  t.world.exit_status = 7;
+  Screen request;
+  t.PopUp().Esc().Type("abc").Extended(scan::kF10).Snap(request).Enter().Enter();
+  t.Esc().Extended(scan::kDown).Enter().Extended(scan::kAltX);
+  EXPECT_EQ(t.Run(), 7);
+  EXPECT_TRUE(t.world.left);
+  EXPECT_TRUE(Shows(request[10], "Only Unload Tambrix if activated from the Command prompt. Continue?"));
+  EXPECT_EQ(t.ListFile(), "abc\r\n");
+  EXPECT_FALSE(std::filesystem::exists(t.SwapPath()));
+}
+
+TEST(TambrixScenario, UnloadRequestedThenCtrlEnterTypesNothing) {
+  Tambrix t;
+  t.PopUp().Esc().Type("exit").Extended(scan::kF10).Enter().Enter().CtrlEnter();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(t.world.left);
+  EXPECT_EQ(t.services.QueuedBytes(), "");
+  EXPECT_EQ(t.pc.KeysWaiting(), 0);
+  EXPECT_EQ(t.ListFile(), "exit\r\n");
+}
+
+TEST(TambrixScenario, SecondCopyEndsSilentlyAndTheResidentCopyAnswers) {
+  Tambrix resident;
+  Tambrix second;
+  const Screen second_screen = ScreenText(second.pc);
+
+  // The second copy runs as the interrupted program would: beside the sleeping first, each
+  // waiting while the other runs.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool called = false;
+  bool ended = false;
+  int second_status = -1;
+  RegisterImage answer;
+  second.world.multiplex = [&](RegisterImage& regs) {
+    auto reply = std::make_shared<std::promise<RegisterImage>>();
+    std::future<RegisterImage> replied = reply->get_future();
+    resident.services.InstalledTestCall(regs, [reply](const RegisterImage& a) { reply->set_value(a); });
+    {
+      std::lock_guard lock(mutex);
+      called = true;
+    }
+    changed.notify_one();
+    regs = answer = replied.get();
+  };
+  std::thread copy;
+  resident.ShellShows(10, "C:\\>tambrix", 12).host.Then([&](Pc& pc) {
+    pc.console().NewLine();
+    copy = std::thread([&] {
+      second_status = second.Run();
+      std::lock_guard lock(mutex);
+      ended = true;
+      changed.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return called || ended; });
+  });
+  resident.host.Then([&](Pc&) { copy.join(); });
+
+  EXPECT_EQ(resident.Run(), 0);
+  EXPECT_EQ(second_status, 0);
+  EXPECT_EQ(answer.ax, 0xFE);
+  EXPECT_EQ(answer.dx, 0xFE);
+  EXPECT_EQ(RowText(resident.pc, 11).substr(0, 30), "Tambrix(tm) Already Installed!");
+  EXPECT_EQ(RowText(resident.pc, 12).substr(0, 27), "Press Ctrl+Alt to activate.");
+  EXPECT_EQ(ScreenText(second.pc), second_screen) << "the second copy prints nothing";
+  EXPECT_FALSE(std::filesystem::exists(second.SwapPath()));
+}
+
+// Takes away root's right to read any file, for as long as it lives, so that a file without
+// permissions is unreadable to these tests also when they run as root.
+class WithoutFileAccessOverride {
+ public:
+  WithoutFileAccessOverride() {
+    if (geteuid() != 0 || syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    active_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutFileAccessOverride() {
+    if (active_) syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutFileAccessOverride(const WithoutFileAccessOverride&) = delete;
+  WithoutFileAccessOverride& operator=(const WithoutFileAccessOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
+TEST(TambrixScenario, UnreadableListFileFailsIntoTheEditorWithoutTitleAndPanel) {
+  Tambrix t;
+  t.WriteListFile("secret\r\n");
+  chmod(t.Drive("tambrix.dat").c_str(), 0);
+  WithoutFileAccessOverride no_override;
+  Screen before;
+  Screen report;
+  Screen editor;
+  t.ShellShows(24, "C:\\>", 5).Snap(before).PopUp().Snap(report).Enter().Snap(editor).ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " Invalid Path or Filename Used. ")) << report[10];
+  EXPECT_EQ(editor[0], before[0]);
+  EXPECT_EQ(editor[22], before[22]);
+  EXPECT_EQ(editor[2].substr(1, 78), std::string(78, ' ')) << "an empty list";
+}
+
+TEST(TambrixScenario, FailedInstallationReportsLeavesNoSwapFileAndEndsWithAFailure) {
+  Tambrix t;
+  t.files.LimitFreeSpace(100);
+  Screen report;
+  t.Snap(report).Enter();
+  EXPECT_EQ(t.Run(), 1);
+  EXPECT_TRUE(Shows(report[10], " An Unknown Error# 5 Has Occured. ")) << report[10];
+  EXPECT_FALSE(std::filesystem::exists(t.SwapPath()));
+  EXPECT_TRUE(t.host.ScriptDone());
+}
+
+}  // namespace
+}  // namespace tambrix

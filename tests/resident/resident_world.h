@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/drives.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/headless_resident_host.h"
+#include "platform/pc.h"
+#include "platform/printer.h"
+#include "platform/resident_services.h"
+#include "platform/temp_folder.h"
+
+namespace tambrix::testing_support {
+
+// A PC whose drive C is a fresh folder, with the headless host on both sides: scripted keys while
+// the program is awake, and scripted world events while it sleeps.
+struct ResidentWorld {
+  // The host's current directory is a folder of that name in drive C (made here), or its root.
+  explicit ResidentWorld(const std::string& current_folder = "")
+      : drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}}), MakeFolder(current_folder)) {}
+
+  std::filesystem::path Drive(const std::string& name) const { return folder / name; }
+  std::filesystem::path SwapPath() const { return Drive("TAMBRIX.SWP"); }
+
+  std::filesystem::path MakeFolder(const std::string& name) {
+    std::filesystem::create_directories(folder / name);
+    return folder / name;
+  }
+
+  TempFolder folder;
+  DriveMap drives;
+  DosFiles files{drives};
+  HeadlessHost host;
+  Pc pc{host};
+  HeadlessResidentHost world{host, pc};
+  ResidentServices services{pc, files, world};
+};
+
+// The hot key: Ctrl and Alt pressed, and let go once the program is up.
+inline HeadlessHost& HotKey(HeadlessHost& host) {
+  return host.Shift(shift::kCtrl | shift::kAlt).Shift(0);
+}
+
+// The keyboard buffer as the interrupted program reads it, in the keystroke queue's byte form.
+inline std::string DrainKeys(Pc& pc) {
+  std::string bytes;
+  while (auto key = pc.PopKey()) {
+    if (key->scan == 0 && key->ch != 0) {
+      bytes += static_cast<char>(key->ch);
+    } else {
+      bytes += {'\0', static_cast<char>(key->ch), static_cast<char>(key->scan)};
+    }
+  }
+  return bytes;
+}
+
+}  // namespace tambrix::testing_support
