@@ -98,7 +98,6 @@ class ResidentServices {
   void InstalledTestCall(const RegisterImage& regs, Answer answer);
   bool WakePending() const { return wake_.has_value(); }
 
-  bool Asleep() const { return !awake_; }
   bool Armed() const { return armed_; }
 
  private:

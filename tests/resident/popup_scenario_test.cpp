@@ -104,6 +104,9 @@ struct Tambrix : ResidentWorld {
 };
 
 namespace scan {
+constexpr std::uint8_t kAltN = 49;
+constexpr std::uint8_t kF2 = 60;
+constexpr std::uint8_t kF3 = 61;
 constexpr std::uint8_t kAltX = 45;
 constexpr std::uint8_t kF10 = 68;
 constexpr std::uint8_t kRight = 77;
@@ -277,6 +280,21 @@ TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   EXPECT_EQ(typed[3], kHome + "echo hi");
   EXPECT_EQ(t.ListFile(), "dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi\r\n");
   EXPECT_EQ(after, before);
+}
+
+TEST(TambrixScenario, SortAndSearchFromTheEditor) {
+  Tambrix t;
+  t.WriteListFile("ya\r\nb\r\nxa\r\n");
+  Screen found;
+  Screen after_esc;
+  t.PopUp().Esc().Extended(scan::kAltN).Extended(scan::kF3);  // Alt+N with no search does nothing
+  t.Extended(scan::kF2).Type("A").Enter().Snap(found);
+  // F2 left with Esc keeps the search as it was, so Alt+N goes on with the last phrase.
+  t.Extended(scan::kF2).Esc().Extended(scan::kAltN).Snap(after_esc).Extended(scan::kAltX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(found[2].substr(1, 3), "xa ");
+  EXPECT_EQ(after_esc[2].substr(1, 3), "ya ");
+  EXPECT_EQ(t.ListFile(), "b\r\nxa\r\nya\r\n");
 }
 
 TEST(TambrixScenario, EscDeclinedStaysEscConfirmedDiscards) {
