@@ -16,6 +16,14 @@ struct List {
   int capacity = 0;
   int count = 1;  // entries 1..count are the lines of the list
 
+  // What the last load left unread: the bytes of the file after the last line it loaded (lines
+  // beyond the capacity; a 0x1A and whatever follows it). Not part of the list, but written back
+  // after it, so a save never drops them.
+  std::string unloaded;
+  // False once a failure cut a load short: the rest of the file is unknown, so this list must not
+  // replace it.
+  bool load_complete = true;
+
   std::string& Entry(int n) { return entries[static_cast<std::size_t>(n)]; }
   const std::string& Entry(int n) const { return entries[static_cast<std::size_t>(n)]; }
 };

@@ -1,0 +1,68 @@
+// The list file reader on any bytes: load them with the full capacity and with a small one, check
+// that nothing outgrows the file, and that saving and loading again gives the same list.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "listedit/list_file.h"
+
+namespace {
+
+using namespace tambrix;
+
+struct Harness {
+  std::filesystem::path folder;
+  DriveMap drives;
+  DosFiles files{drives};
+
+  static std::filesystem::path MakeFolder() {
+    // Memory-backed where there is such a place, so the saves' flushes cost nothing.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                         : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tambrix-fuzz-XXXXXX").native();
+    return mkdtemp(pattern.data());
+  }
+  Harness()
+      : folder(MakeFolder()), drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.native()}}), "/") {}
+  ~Harness() { std::filesystem::remove_all(folder); }
+};
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
+  {
+    std::ofstream out(h.folder / "tambrix.dat", std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  List list;
+  EditorPosition position;
+  ResetList(list, capacity);
+  LoadList(h.files, "C:\\TAMBRIX.DAT", list, position);
+  Check(list.count >= 0 && list.count <= capacity);
+  Check(list.entries.size() == static_cast<std::size_t>(capacity) + 1);
+  std::size_t kept = list.unloaded.size();
+  for (const std::string& entry : list.entries) kept += entry.size();
+  Check(kept <= bytes.size());
+
+  SaveList(h.files, "C:\\TAMBRIX.DAT", list);
+  List again;
+  ResetList(again, capacity);
+  LoadList(h.files, "C:\\TAMBRIX.DAT", again, position);
+  Check(again.count == list.count);
+  Check(again.entries == list.entries);
+  Check(again.unloaded == list.unloaded);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Harness harness;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  LoadAndSave(harness, bytes, kListCapacity);
+  LoadAndSave(harness, bytes, 3);
+  return 0;
+}

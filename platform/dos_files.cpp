@@ -1,0 +1,421 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace tambrix {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDosAttributeName[] = "user.DOSATTRIB";
+constexpr char kEndOfFile = 0x1A;
+constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+
+bool ReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+bool NoExtendedAttributes(int error) { return error == ENOTSUP || error == ENODATA; }
+
+// Hidden, system and archive from user.DOSATTRIB. Both writers put the attributes first as the
+// text "0x.."; Samba follows it with a binary record that is of no interest here.
+std::uint8_t StoredAttributes(const std::string& host) {
+  char value[256];
+  ssize_t length = getxattr(host.c_str(), kDosAttributeName, value, sizeof value - 1);
+  if (length < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
+  value[length] = '\0';
+  unsigned long bits = std::strtoul(value + 2, nullptr, 16);
+  return static_cast<std::uint8_t>(bits & (attribute::kHidden | attribute::kSystem | attribute::kArchive));
+}
+
+std::uint8_t AttributesOf(const fs::path& host, const struct stat& st) {
+  std::uint8_t attributes = StoredAttributes(host.native());
+  if (S_ISDIR(st.st_mode)) attributes |= attribute::kDirectory;
+  if (ReadOnly(st)) attributes |= attribute::kReadOnly;
+  if (host.filename().native().starts_with('.')) attributes |= attribute::kHidden;
+  return attributes;
+}
+
+std::string AttributeText(std::uint8_t bits) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%x", bits);
+  return text;
+}
+
+// A file that is there and may be written: an ordinary file without the read-only attribute
+// and, when it is to be created anew, neither hidden nor system (as DOS refuses to create over
+// those: a file the directory search cannot see is never replaced unseen). Nothing when there is
+// no file yet.
+std::optional<struct stat> WritableTarget(const std::string& host, bool create) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw DosErrorFromErrno(errno, HostOperation::kOpen);
+  }
+  if (!S_ISREG(st.st_mode) || ReadOnly(st)) throw DosError{dos_error::kAccessDenied};
+  if (create && (AttributesOf(host, st) & (attribute::kHidden | attribute::kSystem))) {
+    throw DosError{dos_error::kAccessDenied};
+  }
+  return st;
+}
+
+// Makes a rename in the folder durable; file systems that cannot sync a folder are left alone.
+void SyncFolder(const fs::path& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+DosError DosErrorFromErrno(int error, HostOperation operation) {
+  using critical_error::kNotReady;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return {dos_error::kAccessDenied};
+    case ENOENT:
+      return {dos_error::kFileNotFound};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return {dos_error::kPathNotFound};
+    case EMFILE:
+    case ENFILE:
+      return {dos_error::kTooManyOpenFiles};
+    case EBADF:
+      return {dos_error::kInvalidHandle};
+    case ENOMEM:
+      return {dos_error::kNotEnoughMemory};
+    case EEXIST:
+      return {dos_error::kFileExists};
+    case EBUSY:
+    case ETXTBSY:
+      return {dos_error::kSharingViolation};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return {dos_error::kDiskFull};
+    case EROFS:
+      return DosError::Critical(critical_error::kWriteProtected);
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+      return DosError::Critical(kNotReady);
+    case EMEDIUMTYPE:
+      return DosError::Critical(critical_error::kUnknownMedia);
+    case EBADMSG:
+    case EUCLEAN:
+      return DosError::Critical(critical_error::kDataError);
+    case EIO:
+      switch (operation) {
+        case HostOperation::kRead: return DosError::Critical(critical_error::kReadFault);
+        case HostOperation::kWrite: return DosError::Critical(critical_error::kWriteFault);
+        default: return DosError::Critical(critical_error::kGeneralFailure);
+      }
+    default:
+      return {dos_error::kGeneralFailure};
+  }
+}
+
+DosFiles::~DosFiles() {
+  while (!files_.empty()) Abandon(files_.begin()->first);
+}
+
+DosFiles::OpenFile& DosFiles::File(int handle) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) throw DosError{dos_error::kInvalidHandle};
+  return it->second;
+}
+
+int DosFiles::Add(int fd, OpenMode mode, std::string target, std::string temporary) {
+  int handle = kFirstHandle;
+  while (files_.contains(handle)) ++handle;
+  OpenFile& file = files_[handle];
+  file.fd = fd;
+  file.mode = mode;
+  file.target = std::move(target);
+  file.temporary = std::move(temporary);
+  return handle;
+}
+
+std::optional<FoundFile> DosFiles::FindFile(std::string_view path) {
+  fs::path host = drives_.Resolve(path);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw DosErrorFromErrno(errno, HostOperation::kOther);
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  std::uint8_t attributes = AttributesOf(host, st);
+  if (attributes & (attribute::kHidden | attribute::kSystem)) return std::nullopt;
+  return FoundFile{host.filename().native(), attributes, static_cast<std::uint64_t>(st.st_size)};
+}
+
+int DosFiles::Open(std::string_view path, OpenMode mode) {
+  const std::string host = drives_.Resolve(path).native();
+  if (mode == OpenMode::kReplace) return OpenReplacement(host);
+
+  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+  if (mode == OpenMode::kRead) {
+    flags |= O_RDONLY;
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw DosError{dos_error::kAccessDenied};
+  } else {
+    WritableTarget(host, mode == OpenMode::kWrite);
+    flags |= O_CREAT | (mode == OpenMode::kWrite ? O_WRONLY | O_TRUNC : O_RDWR);
+  }
+  // Non-blocking only while opening, so a FIFO put in the file's place cannot hang the open;
+  // anything but an ordinary file is then refused.
+  int fd = open(host.c_str(), flags, 0666);
+  if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw DosError{dos_error::kAccessDenied};
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Add(fd, mode);
+}
+
+int DosFiles::OpenReplacement(const std::string& target) {
+  std::optional<struct stat> old = WritableTarget(target, true);
+  const fs::path folder = fs::path(target).parent_path();
+  // Owner-only until the old file's permissions are copied, so its contents never show wider.
+  const mode_t mode = old ? 0600 : 0666;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = (folder / (".tambrix-" + std::to_string(getpid()) + "-" +
+                           std::to_string(++replacements_) + ".tmp")).native();
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) {
+      throw DosErrorFromErrno(errno, HostOperation::kOpen);
+    }
+  }
+  if (old) {
+    // Keep what the old file was: owner where allowed, permissions, DOS attributes.
+    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+      // Only root may give a file away; the new file is then ours, as any edited file would be.
+    }
+    fchmod(fd, old->st_mode & 07777);
+    char value[256];
+    ssize_t length = getxattr(target.c_str(), kDosAttributeName, value, sizeof value);
+    if (length > 0) fsetxattr(fd, kDosAttributeName, value, static_cast<std::size_t>(length), 0);
+  }
+  return Add(fd, OpenMode::kReplace, target, temporary);
+}
+
+int DosFiles::CreateHidden(std::string_view path) {
+  const std::string host = drives_.Resolve(path).native();
+  WritableTarget(host, false);
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
+  if (fchmod(fd, 0600) != 0 ||
+      (fsetxattr(fd, kDosAttributeName, "0x2", 3, 0) != 0 && !NoExtendedAttributes(errno))) {
+    int error = errno;
+    close(fd);
+    unlink(host.c_str());
+    throw DosErrorFromErrno(error, HostOperation::kOther);
+  }
+  return Add(fd, OpenMode::kUpdate);
+}
+
+bool DosFiles::Fill(OpenFile& file) {
+  if (file.mode == OpenMode::kWrite || file.mode == OpenMode::kReplace) {
+    throw DosError{dos_error::kAccessDenied};
+  }
+  if (file.next < file.buffer.size()) return true;
+  file.buffer.resize(kReadAhead);
+  file.next = 0;
+  ssize_t got;
+  do {
+    got = read(file.fd, file.buffer.data(), file.buffer.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    int error = errno;
+    file.buffer.clear();
+    throw DosErrorFromErrno(error, HostOperation::kRead);
+  }
+  file.buffer.resize(static_cast<std::size_t>(got));
+  return got > 0;
+}
+
+void DosFiles::DropReadAhead(OpenFile& file) {
+  const auto unread = static_cast<off_t>(file.buffer.size() - file.next);
+  if (unread > 0 && lseek(file.fd, -unread, SEEK_CUR) < 0) {
+    throw DosErrorFromErrno(errno, HostOperation::kOther);
+  }
+  file.buffer.clear();
+  file.next = 0;
+}
+
+std::optional<std::string> DosFiles::ReadLine(int handle) {
+  OpenFile& file = File(handle);
+  if (AtEnd(handle)) return std::nullopt;
+  const bool text = file.mode == OpenMode::kRead;
+  std::string line;
+  while (Fill(file)) {
+    const char* begin = file.buffer.data() + file.next;
+    const char* end = file.buffer.data() + file.buffer.size();
+    const char* stop = std::find_if(begin, end, [text](char c) { return c == '\r' || (text && c == kEndOfFile); });
+    line.append(begin, stop);
+    file.next += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    if (*stop == kEndOfFile) return line;
+    ++file.next;  // the CR
+    if (Fill(file) && file.buffer[file.next] == '\n') ++file.next;
+    return line;
+  }
+  return line;
+}
+
+std::string DosFiles::Read(int handle, std::size_t count) {
+  OpenFile& file = File(handle);
+  std::string bytes;
+  while (bytes.size() < count && Fill(file)) {
+    std::size_t take = std::min(count - bytes.size(), file.buffer.size() - file.next);
+    bytes.append(file.buffer.data() + file.next, take);
+    file.next += take;
+  }
+  return bytes;
+}
+
+bool DosFiles::AtEnd(int handle) {
+  OpenFile& file = File(handle);
+  if (!Fill(file)) return true;
+  return file.mode == OpenMode::kRead && file.buffer[file.next] == kEndOfFile;
+}
+
+std::size_t DosFiles::Write(int handle, std::string_view bytes) {
+  OpenFile& file = File(handle);
+  if (file.mode == OpenMode::kRead) throw DosError{dos_error::kAccessDenied};
+  DropReadAhead(file);
+  std::size_t room = bytes.size();
+  if (free_space_) room = std::min<std::uint64_t>(room, *free_space_);
+  std::size_t stored = 0;
+  while (stored < room) {
+    ssize_t put = write(file.fd, bytes.data() + stored, room - stored);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      if (DiskFull(errno)) break;
+      throw DosErrorFromErrno(errno, HostOperation::kWrite);
+    }
+    stored += static_cast<std::size_t>(put);
+  }
+  if (free_space_) *free_space_ -= stored;
+  return stored;
+}
+
+void DosFiles::Seek(int handle, std::uint64_t position) {
+  OpenFile& file = File(handle);
+  file.buffer.clear();
+  file.next = 0;
+  if (lseek(file.fd, static_cast<off_t>(position), SEEK_SET) < 0) {
+    throw DosErrorFromErrno(errno, HostOperation::kOther);
+  }
+}
+
+bool DosFiles::Flush(int handle) {
+  OpenFile& file = File(handle);
+  if (file.mode == OpenMode::kRead) return true;
+  if (fsync(file.fd) == 0) return true;
+  if (DiskFull(errno)) return false;
+  throw DosErrorFromErrno(errno, HostOperation::kWrite);
+}
+
+void DosFiles::Close(int handle) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) throw DosError{dos_error::kInvalidHandle};
+  OpenFile file = std::move(it->second);
+  files_.erase(it);
+  if (file.mode == OpenMode::kReplace) {
+    Commit(file);
+  } else if (close(file.fd) != 0 && errno != EINTR) {
+    throw DosErrorFromErrno(errno, HostOperation::kWrite);
+  }
+}
+
+void DosFiles::Commit(OpenFile& file) {
+  auto give_up = [&](int error, HostOperation operation) {
+    if (file.fd >= 0) close(file.fd);
+    unlink(file.temporary.c_str());
+    throw DosErrorFromErrno(error, operation);
+  };
+  if (fsync(file.fd) != 0) give_up(errno, HostOperation::kWrite);
+  int fd = file.fd;
+  file.fd = -1;
+  if (close(fd) != 0 && errno != EINTR) give_up(errno, HostOperation::kWrite);
+  if (rename(file.temporary.c_str(), file.target.c_str()) != 0) give_up(errno, HostOperation::kOther);
+  SyncFolder(fs::path(file.target).parent_path());
+}
+
+void DosFiles::Abandon(int handle) noexcept {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return;
+  close(it->second.fd);
+  if (!it->second.temporary.empty()) unlink(it->second.temporary.c_str());
+  files_.erase(it);
+}
+
+std::uint8_t DosFiles::GetAttributes(std::string_view path) {
+  fs::path host = drives_.Resolve(path);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  return AttributesOf(host, st);
+}
+
+void DosFiles::SetAttributes(std::string_view path, std::uint8_t attributes) {
+  const std::string host = drives_.Resolve(path).native();
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  auto change_mode = [&](mode_t mode) {
+    if (mode != st.st_mode && chmod(host.c_str(), mode & 07777) != 0) {
+      throw DosErrorFromErrno(errno, HostOperation::kOther);
+    }
+  };
+  // Write permission comes first when it is being given and last when it is being taken away,
+  // so the extended attribute can be written in between.
+  if (!(attributes & attribute::kReadOnly) && ReadOnly(st)) change_mode(st.st_mode | S_IWUSR);
+  const std::uint8_t stored = attributes & (attribute::kHidden | attribute::kSystem | attribute::kArchive);
+  int result = 0;
+  if (stored != 0) {
+    std::string text = AttributeText(stored);
+    result = setxattr(host.c_str(), kDosAttributeName, text.data(), text.size(), 0);
+  } else {
+    result = removexattr(host.c_str(), kDosAttributeName);
+  }
+  if (result != 0 && !NoExtendedAttributes(errno)) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  if ((attributes & attribute::kReadOnly) && !ReadOnly(st)) {
+    change_mode(st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH));
+  }
+}
+
+void DosFiles::Delete(std::string_view path) {
+  const std::string host = drives_.Resolve(path).native();
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  if (!S_ISREG(st.st_mode) || ReadOnly(st)) throw DosError{dos_error::kAccessDenied};
+  if (unlink(host.c_str()) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+}
+
+}  // namespace tambrix

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
+
+namespace tambrix {
+
+// DOS file attributes.
+namespace attribute {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+}  // namespace attribute
+
+enum class OpenMode {
+  kRead,     // text reading: 0x1A marks the end of the file
+  kWrite,    // created when missing, emptied when present; an existing hidden or system file
+             // is refused, as DOS refuses to create over one
+  kUpdate,   // binary reading and writing at any position; created when missing
+  kReplace,  // like kWrite, but the new bytes go to a file beside the old one, which stays whole
+             // until Close puts the new one in its place
+};
+
+// The host operation that met an errno; a few errors mean different things for each.
+enum class HostOperation { kOpen, kRead, kWrite, kOther };
+
+// The DOS error (or critical error) that stands for a host errno.
+DosError DosErrorFromErrno(int error, HostOperation operation);
+
+struct FoundFile {
+  std::string name;  // as the host spells it
+  std::uint8_t attributes = 0;
+  std::uint64_t size = 0;
+};
+
+// The DOS file services on the host. Handles are small numbers from 5 up, as DOS gives them.
+// Every failure throws DosError, except the ones DOS reports otherwise: a full disk is a write
+// that stores fewer bytes than it was handed, and a search that finds nothing returns nothing.
+// Attributes: read-only is a file without any write permission bit (and is enforced here, so it
+// holds for root too); hidden and system live in the extended attribute user.DOSATTRIB ("0x22"
+// as Wine and Samba write it), and a name with a leading dot counts as hidden.
+class DosFiles {
+ public:
+  explicit DosFiles(const DriveMap& drives) : drives_(drives) {}
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  const DriveMap& drives() const { return drives_; }
+  // How many handles are open.
+  std::size_t OpenCount() const { return files_.size(); }
+
+  // Directory search for one ordinary file: hidden and system files, folders and devices do not
+  // count; read-only files do. Nothing when there is no such file.
+  std::optional<FoundFile> FindFile(std::string_view path);
+
+  int Open(std::string_view path, OpenMode mode);
+  // A new file for the resident's swap image: readable by its owner only, hidden, open for update.
+  int CreateHidden(std::string_view path);
+
+  // One line in the text read form: it ends at CR, a LF right after the CR belongs to the line
+  // end, any other LF is a character of the line, 0x1A (left unread) ends the line and the file,
+  // and a last line without CR is a line. Nothing at the end of the file.
+  std::optional<std::string> ReadLine(int handle);
+  // Up to count bytes (fewer at the end of the file).
+  std::string Read(int handle, std::size_t count);
+  // No byte left, or (kRead) the next byte is 0x1A.
+  bool AtEnd(int handle);
+  // The number of bytes stored: fewer than handed when the disk is full.
+  std::size_t Write(int handle, std::string_view bytes);
+  // Moves to a byte position counted from the start of the file.
+  void Seek(int handle, std::uint64_t position);
+  // Forces what was written onto the disk. False when the disk filled up before all of it got
+  // there (the late form of a short write).
+  bool Flush(int handle);
+  // Closes the handle; a kReplace file is flushed and then takes the old file's place (and its
+  // permissions, owner and DOS attributes) in one step.
+  void Close(int handle);
+  // Closes without any error; a kReplace file is thrown away and the old file stays as it was.
+  void Abandon(int handle) noexcept;
+
+  std::uint8_t GetAttributes(std::string_view path);
+  // Read-only, hidden, system and archive; hidden and system are dropped where the file system
+  // keeps no extended attributes.
+  void SetAttributes(std::string_view path, std::uint8_t attributes);
+  void Delete(std::string_view path);
+
+  // Test seam: a disk with this many bytes free (shared by all files); writes beyond it store
+  // what fits, as on a disk that fills up. Nothing means the host's own space.
+  void LimitFreeSpace(std::optional<std::uint64_t> bytes) { free_space_ = bytes; }
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    OpenMode mode = OpenMode::kRead;
+    std::string target;     // kReplace: the file to be replaced
+    std::string temporary;  // kReplace: the new file beside it
+    std::vector<char> buffer;  // bytes read ahead
+    std::size_t next = 0;      // next unread byte in buffer
+  };
+
+  OpenFile& File(int handle);
+  int Add(int fd, OpenMode mode, std::string target = {}, std::string temporary = {});
+  bool Fill(OpenFile& file);          // reads ahead when the buffer is used up; false at the end
+  void DropReadAhead(OpenFile& file);  // puts the host position back where the reader stands
+  int OpenReplacement(const std::string& target);
+  void Commit(OpenFile& file);
+
+  const DriveMap& drives_;
+  std::map<int, OpenFile> files_;
+  std::optional<std::uint64_t> free_space_;
+  unsigned replacements_ = 0;  // numbers the temporary files of kReplace
+};
+
+// Owns one open handle: closes it on Close, and abandons it when it goes out of scope still open,
+// which is what a failure in the middle of a load or save needs.
+class DosFile {
+ public:
+  DosFile(DosFiles& files, std::string_view path, OpenMode mode)
+      : files_(files), handle_(files.Open(path, mode)) {}
+  ~DosFile() {
+    if (handle_ >= 0) files_.Abandon(handle_);
+  }
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  int handle() const { return handle_; }
+  void Close() {
+    int handle = handle_;
+    handle_ = -1;
+    files_.Close(handle);
+  }
+
+ private:
+  DosFiles& files_;
+  int handle_;
+};
+
+}  // namespace tambrix

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/environment.h"
+
+namespace tambrix {
+
+// DOS error numbers (the extended error of a failed DOS call) that the file services report.
+namespace dos_error {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidDrive = 15;
+// A failure met by the critical-error handler is reported as 19 + its critical-error number.
+inline constexpr int kFirstCritical = 19;
+inline constexpr int kGeneralFailure = 31;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kDiskFull = 39;
+inline constexpr int kFileExists = 80;
+}  // namespace dos_error
+
+// Critical-error numbers (what the critical-error handler is told).
+namespace critical_error {
+inline constexpr int kNone = -1;
+inline constexpr int kWriteProtected = 0;
+inline constexpr int kUnknownUnit = 1;
+inline constexpr int kNotReady = 2;
+inline constexpr int kDataError = 4;
+inline constexpr int kUnknownMedia = 7;
+inline constexpr int kWriteFault = 10;
+inline constexpr int kReadFault = 11;
+inline constexpr int kGeneralFailure = 12;
+}  // namespace critical_error
+
+// A failed DOS file service. The critical-error handler answers every critical error with
+// "ignore" at once, so such a failure arrives here too, with its critical-error number set.
+struct DosError {
+  int dos_error;
+  int critical_error = critical_error::kNone;
+
+  static DosError Critical(int critical) { return {dos_error::kFirstCritical + critical, critical}; }
+  friend bool operator==(const DosError&, const DosError&) = default;
+};
+
+// Drive letters mapped to host folders, the way Wine does it:
+//   C:      TAMBRIX_DRIVE_C, else <data>/drive_c (created on first use, owner-only), where <data>
+//           is ${XDG_DATA_HOME:-$HOME/.local/share}/tambrix;
+//   D:..Y:  TAMBRIX_DRIVE_<L>, else <data>/drive_<l> when that folder exists;
+//   Z:      the host root.
+// A: and B: and unmapped letters do not exist (DOS error 15). A mapped folder that is missing or
+// is not a folder is a drive that is not ready (critical error 2); only the default C: folder is
+// created.
+class DriveMap {
+ public:
+  // The environment is read here and only here; cwd is the host's current directory.
+  DriveMap(const Environment& environment, std::filesystem::path cwd);
+
+  // The host folder of a drive's root (canonical). Throws DosError.
+  std::filesystem::path Root(char drive) const;
+
+  // The host path of a DOS path: "C:\TAMBRIX.DAT", "z:\tmp\x", "D:name", "name", "..\x". Both \ and
+  // / separate names; empty names and "." are skipped. Existing names match case-insensitively;
+  // a new last name keeps the case given. ".." above the root is path not found (3); a symlink
+  // leading out of the drive is access denied (5); a missing folder on the way is 3. The result
+  // is canonical, so a symlinked file resolves to the file it names.
+  std::filesystem::path Resolve(std::string_view dos_path) const;
+
+  // The host's current directory in DOS form: on the drive whose root holds it most closely (a
+  // mapped drive before Z:), e.g. "C:\" in a root or "Z:\home\ann\src" elsewhere. Host names are
+  // kept byte for byte, so the form resolves back to the same folder.
+  std::string CurrentDirectory() const;
+
+ private:
+  // A drive's root folder, or the error that stands for it; create makes the default C: folder.
+  std::variant<std::filesystem::path, DosError> Find(char drive, bool create) const;
+
+  std::filesystem::path cwd_;
+  std::filesystem::path data_folder_;                  // empty when neither variable is set
+  std::array<std::filesystem::path, 26> configured_;   // from TAMBRIX_DRIVE_<L>, by letter
+};
+
+}  // namespace tambrix

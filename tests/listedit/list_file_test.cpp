@@ -1,0 +1,299 @@
+#include "listedit/list_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/failure.h"
+#include "platform/temp_folder.h"
+
+namespace tambrix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FolderListing;
+using testing_support::KeepsExtendedAttributes;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::TestDrives;
+using testing_support::WriteBytes;
+
+const std::string kExample33 =
+    "\x44\x49\x52\x20\x2F\x57\x0D\x0A\x0D\x0A\x43\x4F\x50\x59\x20\x2A\x2E\x2A\x20\x41\x3A\x20\x2F\x2F"
+    "\x20\x62\x61\x63\x6B\x75\x70\x0D\x0A";
+
+std::vector<std::string> Lines(const List& list) {
+  return {list.entries.begin() + 1, list.entries.begin() + 1 + std::max(list.count, 0)};
+}
+
+List ListOf(const std::vector<std::string>& lines, int capacity = kListCapacity) {
+  List list;
+  ResetList(list, capacity);
+  for (std::size_t i = 0; i < lines.size(); ++i) list.Entry(static_cast<int>(i) + 1) = lines[i];
+  list.count = static_cast<int>(lines.size());
+  return list;
+}
+
+int FailureOf(auto operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  ADD_FAILURE() << "no failure";
+  return 0;
+}
+
+struct ListFileTest : ::testing::Test {
+  TempFolder tmp;
+  fs::path gone = tmp / "gone";
+  DriveMap drives = TestDrives(tmp, {{"TAMBRIX_DRIVE_D", gone.native()}});
+  DosFiles files{drives};
+  fs::path c = drives.Root('C');
+  fs::path file = c / "tambrix.dat";
+  static constexpr char kPath[] = "C:\\tambrix.dat";
+  List list;
+  EditorPosition position{.entry = 7, .row = 9, .column = 5};
+
+  void SetUp() override { ResetList(list); }
+
+  void Load(const std::string& bytes, int capacity = kListCapacity) {
+    WriteBytes(file, bytes);
+    ResetList(list, capacity);
+    ASSERT_TRUE(ListFileExists(files, kPath));
+    LoadList(files, kPath, list, position);
+  }
+  std::string Save(const List& saved) {
+    SaveList(files, kPath, saved);
+    return ReadBytes(file);
+  }
+};
+
+TEST_F(ListFileTest, LoadReadsTheTextReadForm) {
+  const std::string long_line(70'000, '#');
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {kExample33, {"DIR /W", "", "COPY *.* A: // backup"}},
+      {"X\rY\nZ\r\nW", {"X", "Y\nZ", "W"}},
+      {"", {}},
+      {"\x1A", {}},
+      {"\x1A" "DIR\r\n", {}},
+      {"A\r\n\x1A" "B\r\n", {"A"}},
+      {"\r\n", {""}},
+      {"  | //\r\n\r\n", {"  | //", ""}},
+      {long_line, {long_line}},
+  };
+  for (const auto& c : cases) {
+    Load(c.bytes);
+    EXPECT_EQ(Lines(list), c.lines) << testing::PrintToString(c.bytes.substr(0, 16));
+    EXPECT_EQ(list.count, static_cast<int>(c.lines.size()));
+    EXPECT_EQ(position.entry, 1);
+    EXPECT_EQ(position.row, 3);
+    EXPECT_EQ(position.column, 0);
+  }
+}
+
+TEST_F(ListFileTest, NoListFileLeavesTheResetList) {
+  EXPECT_FALSE(ListFileExists(files, kPath));
+  EXPECT_FALSE(ListFileExists(files, "C:\\nofolder\\tambrix.dat"));
+  EXPECT_FALSE(ListFileExists(files, "D:\\tambrix.dat"));  // not ready
+  EXPECT_FALSE(ListFileExists(files, "Q:\\tambrix.dat"));  // no such drive
+  fs::create_directory(file);
+  EXPECT_FALSE(ListFileExists(files, kPath));
+  EXPECT_EQ(list.count, 1);
+  EXPECT_EQ(list.capacity, kListCapacity);
+  EXPECT_EQ(list.entries.size(), static_cast<std::size_t>(kListCapacity) + 1);
+}
+
+TEST_F(ListFileTest, HiddenListFileIsNotFoundButReadOnlyIs) {
+  WriteBytes(file, "A\r\n");
+  fs::permissions(file, fs::perms(0444));
+  EXPECT_TRUE(ListFileExists(files, kPath));
+  if (!KeepsExtendedAttributes(c)) GTEST_SKIP() << "no extended attributes here";
+  fs::permissions(file, fs::perms(0644));
+  files.SetAttributes(kPath, attribute::kHidden);
+  EXPECT_FALSE(ListFileExists(files, kPath));
+  // A hidden file is never replaced by a list that could not see it.
+  EXPECT_EQ(FailureOf([&] { SaveList(files, kPath, ListOf({"B"})); }), 75);
+  EXPECT_EQ(ReadBytes(file), "A\r\n");
+}
+
+TEST_F(ListFileTest, SaveWritesTheWrittenForm) {
+  EXPECT_EQ(Save(ListOf({"DIR /W", "", "COPY *.* A: // backup"})), kExample33);
+  EXPECT_EQ(Save(ListOf({""})), "\r\n");
+  EXPECT_EQ(Save(ListOf({})), "");
+  EXPECT_EQ(Save(ListOf({"Y\nZ", std::string("\0\x1A\xFF", 3)})), std::string("Y\nZ\r\n\0\x1A\xFF\r\n", 10));
+
+  // The editor keeps the count at the last non-empty entry, so trailing empty entries vanish.
+  List trailing = ListOf({"A", "", "B", "", ""});
+  trailing.count = CountEntries(trailing);
+  EXPECT_EQ(Save(trailing), "A\r\n\r\nB\r\n");
+
+  Load("X\rY\nZ\r\nW");
+  EXPECT_EQ(Save(list), "X\r\nY\nZ\r\nW\r\n");
+  // New files get the name in the case the program gives it.
+  SaveList(files, "C:\\NEW.DAT", ListOf({"n"}));
+  EXPECT_EQ(ReadBytes(c / "NEW.DAT"), "n\r\n");
+}
+
+TEST_F(ListFileTest, WhatTheLoadDidNotReadIsWrittenBackUnchanged) {
+  // Beyond the capacity.
+  Load("1\r\n2\r\n3\r\n4\r\n5", 3);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(list.unloaded, "4\r\n5");
+  list.Entry(2) = "two";
+  EXPECT_EQ(Save(list), "1\r\ntwo\r\n3\r\n4\r\n5");
+
+  // From an end-of-file byte on.
+  Load("A\rB\r\n\x1A" "hidden\r\n\x1A");
+  EXPECT_EQ(list.count, 2);
+  list.count = 1;
+  EXPECT_EQ(Save(list), "A\r\n\x1A" "hidden\r\n\x1A");
+
+  Load("A\r\n");
+  EXPECT_EQ(list.unloaded, "");
+  ResetList(list);
+  EXPECT_EQ(Save(list), "\r\n");
+}
+
+TEST_F(ListFileTest, AFailedLoadKeepsTheResetCountAndForbidsTheSave) {
+  // Found as a file, but it cannot be read as one.
+  WriteBytes(file, "A\r\nB\r\n");
+  fs::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  ResetList(list);
+  list.Entry(1) = "pop-up text";
+  EXPECT_EQ(FailureOf([&] { LoadList(files, kPath, list, position); }), 75);
+  EXPECT_EQ(list.count, 1);
+  EXPECT_FALSE(list.load_complete);
+  EXPECT_EQ(CountEntries(list), 1);
+  EXPECT_EQ(FailureOf([&] { SaveList(files, kPath, list); }), failure::kListNotFullyRead);
+  EXPECT_EQ(FailureMessage(failure::kListNotFullyRead), " List File Not Fully Read - Not Saved. ");
+  EXPECT_TRUE(fs::is_fifo(file));
+  ResetList(list);
+  EXPECT_TRUE(list.load_complete);
+}
+
+TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
+  const std::string old = kExample33 + "\x1A";
+  const List edited = ListOf({"a much longer list than the one on the disk", "second"});
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string path;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { fs::permissions(file, fs::perms(0444)); }, kPath, 75, " Invalid Path or Filename Used. "},
+      {"full disk", [&] { files.LimitFreeSpace(20); }, kPath, 61, " This Disk is Full! "},
+      {"no free byte", [&] { files.LimitFreeSpace(0); }, kPath, 61, " This Disk is Full! "},
+      {"not ready", [] {}, "D:\\tambrix.dat", 71, " An Unknown Error# 71 Has Occured. "},
+      {"no drive", [] {}, "Q:\\tambrix.dat", 68, " An Unknown Error# 68 Has Occured. "},
+      {"above the root", [] {}, "C:\\..\\tambrix.dat", 76, " Invalid Path or Filename Used. "},
+      {"no folder", [] {}, "C:\\none\\tambrix.dat", 76, " Invalid Path or Filename Used. "},
+      {"link out", [&] { fs::create_symlink(tmp / "outside.dat", c / "out.dat"); }, "C:\\out.dat", 75,
+       " Invalid Path or Filename Used. "},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    WriteBytes(file, old);
+    fs::permissions(file, fs::perms(0644));
+    files.LimitFreeSpace(std::nullopt);
+    t.arrange();
+    const int code = FailureOf([&] { SaveList(files, t.path, edited); });
+    EXPECT_EQ(code, t.code);
+    EXPECT_EQ(FailureMessage(code), t.message);
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_FALSE(fs::exists(tmp / "outside.dat"));
+    std::vector<std::string> left = FolderListing(c);
+    std::erase(left, "out.dat");
+    EXPECT_EQ(left, std::vector<std::string>{"tambrix.dat"});
+    EXPECT_EQ(files.OpenCount(), 0u);
+  }
+  // The read-only file is still read-only, and loads.
+  EXPECT_EQ(files.GetAttributes(kPath) & attribute::kReadOnly, 0);
+  fs::permissions(file, fs::perms(0444));
+  LoadList(files, kPath, list, position);
+  EXPECT_EQ(list.count, 3);
+  EXPECT_EQ(files.GetAttributes(kPath) & attribute::kReadOnly, attribute::kReadOnly);
+}
+
+TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
+  position.entry = 1;
+  AppendEntry(list, position, " ls -l | // x ");
+  EXPECT_EQ(Lines(list), std::vector<std::string>{" ls -l | // x "});
+  EXPECT_EQ(position.entry, 1);
+
+  list = ListOf({"one", "two"});
+  AppendEntry(list, position, "three");
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(position.entry, 3);
+
+  Load("");  // an empty file loads as no lines at all
+  AppendEntry(list, position, "first");
+  EXPECT_EQ(Lines(list), std::vector<std::string>{"first"});
+  EXPECT_EQ(position.entry, 1);
+
+  list = ListOf({"a", "b", "c"}, 3);
+  position.entry = 2;
+  const int code = FailureOf([&] { AppendEntry(list, position, "d"); });
+  EXPECT_EQ(code, failure::kListFull);
+  EXPECT_EQ(FailureMessage(code), " The List is Full - Entry Not Added. ");
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(list.entries.size(), 4u);
+  EXPECT_EQ(position.entry, 2);
+}
+
+TEST_F(ListFileTest, CountEntriesFindsTheLastNonEmptyEntry) {
+  EXPECT_EQ(CountEntries(ListOf({}, 5)), 1);
+  EXPECT_EQ(CountEntries(ListOf({"", "", ""}, 5)), 1);
+  EXPECT_EQ(CountEntries(ListOf({"a", "", " "}, 5)), 3);
+  EXPECT_EQ(CountEntries(ListOf({"", "", "", "", "e"}, 5)), 5);
+}
+
+TEST(FailureCodeTest, DosAndCriticalErrorsTranslateByTheirTables) {
+  const std::map<int, int> dos = {{1, 75},  {2, 53},  {3, 76},  {4, 67},  {5, 75},  {6, 51},  {7, 241},
+                                  {8, 7},   {9, 241}, {10, 241}, {11, 51}, {14, 68}, {15, 68}, {16, 75},
+                                  {17, 74}, {18, 53}, {19, 70}, {20, 68}, {21, 71}, {22, 51}, {23, 72},
+                                  {24, 51}, {25, 72}, {26, 72}, {27, 72}, {28, 27}, {29, 72}, {30, 72},
+                                  {31, 57}, {32, 51}, {39, 51}, {80, 51}, {0, 51}};
+  for (auto [error, code] : dos) EXPECT_EQ(FailureCodeForDosError(error), code) << error;
+  const std::map<int, int> critical = {{0, 70}, {1, 68}, {2, 71}, {3, 51},  {4, 72},  {5, 51}, {6, 72},
+                                       {7, 72}, {8, 72}, {9, 27}, {10, 72}, {11, 72}, {12, 57}, {13, 51}};
+  for (auto [error, code] : critical) EXPECT_EQ(FailureCodeForCriticalError(error), code) << error;
+
+  EXPECT_EQ(FailureCode(DosError{5}), 75);
+  EXPECT_EQ(FailureCode(DosError::Critical(2)), 71);  // by its critical number, not its DOS one
+  EXPECT_EQ(FailureCode(DosError{dos_error::kDiskFull}), 61);
+}
+
+TEST(FailureCodeTest, EveryCodeHasItsMessage) {
+  const std::map<int, std::string> messages = {
+      {52, " File Not Found "},
+      {53, " File Not Found "},
+      {54, " Error Reading File "},
+      {59, " Error Reading File "},
+      {62, " Error Reading File "},
+      {64, " Invalid Path or Filename Used. "},
+      {75, " Invalid Path or Filename Used. "},
+      {76, " Invalid Path or Filename Used. "},
+      {7, " Out Of Memory - File Too Large! "},
+      {14, " Out Of Memory - File Too Large! "},
+      {61, " This Disk is Full! "},
+      {71, " An Unknown Error# 71 Has Occured. "},
+      {24, " An Unknown Error# 24 Has Occured. "},
+      {5, " An Unknown Error# 5 Has Occured. "},
+      {241, " An Unknown Error# 241 Has Occured. "},
+      {-2, " An Unknown Error#-2 Has Occured. "},
+  };
+  for (const auto& [code, message] : messages) {
+    EXPECT_EQ(FailureMessage(code), message) << code;
+    EXPECT_LE(FailureMessage(code).size(), 76u);
+  }
+}
+
+}  // namespace
+}  // namespace tambrix
