@@ -68,11 +68,11 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       if (popup.search.next > 0) FindNext(tk, popup.list, popup.search, popup.pos);
       break;
     case exit_code::kF2: {
-      // Esc leaves the search as it was, so Alt+N goes on with the last phrase.
-      const std::string phrase = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40);
-      if (phrase == kEscMarker) break;
-      popup.search.phrase = phrase;
-      if (!phrase.empty()) FindFromTop(tk, popup);
+      // The phrase is replaced even when the prompt is left with Esc, so Alt+N after an abandoned
+      // prompt looks for the Esc marker and reports the end, instead of quietly reusing an old
+      // phrase the user chose to drop.
+      popup.search.phrase = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40);
+      if (popup.search.phrase != kEscMarker && !popup.search.phrase.empty()) FindFromTop(tk, popup);
       break;
     }
     case exit_code::kF3:

@@ -286,14 +286,17 @@ TEST(TambrixScenario, SortAndSearchFromTheEditor) {
   Tambrix t;
   t.WriteListFile("ya\r\nb\r\nxa\r\n");
   Screen found;
+  Screen end_box;
   Screen after_esc;
   t.PopUp().Esc().Extended(scan::kAltN).Extended(scan::kF3);  // Alt+N with no search does nothing
   t.Extended(scan::kF2).Type("A").Enter().Snap(found);
-  // F2 left with Esc keeps the search as it was, so Alt+N goes on with the last phrase.
-  t.Extended(scan::kF2).Esc().Extended(scan::kAltN).Snap(after_esc).Extended(scan::kAltX);
+  // F2 left with Esc makes the Esc marker the phrase: Alt+N then finds nothing and says so.
+  t.Extended(scan::kF2).Esc().Extended(scan::kAltN).Snap(end_box).Enter().Snap(after_esc);
+  t.Extended(scan::kAltX);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_EQ(found[2].substr(1, 3), "xa ");
-  EXPECT_EQ(after_esc[2].substr(1, 3), "ya ");
+  EXPECT_NE(end_box[10].find(" End of file. Nothing else found. Press Enter. "), std::string::npos);
+  EXPECT_EQ(after_esc[2].substr(1, 3), "xa ");
   EXPECT_EQ(t.ListFile(), "b\r\nxa\r\nya\r\n");
 }
 
