@@ -215,6 +215,14 @@ TEST_F(EditorTest, TabLeftAndRightMoveWithinTheEntry) {
   }
 }
 
+TEST_F(EditorTest, AWordMovePastAFullEntryStaysOnTheLastColumn) {
+  list = MakeList({std::string(78, 'w')});
+  pos = {1, 3, 70};
+  Press({ExtendedKey(keys::kCtrlRight), kEscKey});
+  Edit();
+  EXPECT_EQ(pos.column, 77);
+}
+
 TEST_F(EditorTest, LongEntriesShowCutAndAreCutForGoodOnceCurrent) {
   const std::string long_text = std::string(70, 'a') + std::string(20, 'b');
   list = MakeList({"first", long_text, long_text, "tail   "});
