@@ -1,5 +1,10 @@
 #include "platform/swap_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <functional>
 #include <random>
 #include <utility>
@@ -47,23 +52,39 @@ void Access(DosFiles& files, const std::string& name, const std::function<void(i
   }
 }
 
+// Takes the lock on the swap file's host file, made empty if it is missing, before anything is
+// written to it: two sessions whose swap names meet in one file must not overwrite each other.
+int LockHostFile(const DosFiles& files, const std::string& name) {
+  const std::string host = files.drives().Resolve(name).native();
+  const int fd = open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    throw DosError{dos_error::kSharingViolation};
+  }
+  return fd;
+}
+
 }  // namespace
 
 SwapFile::SwapFile(DosFiles& files, std::string name, std::string_view first, std::size_t capacity)
     : files_(files),
       name_(std::move(name)),
       half_((capacity + kHeaderBytes + kGranule - 1) / kGranule * kGranule),
-      token_(NewToken()) {
+      token_(NewToken()),
+      lock_(LockHostFile(files, name_)) {
   std::string contents = Frame(first);
   contents.resize(2 * half_, '\0');
-  int handle = files_.CreateHidden(name_);
+  int handle = -1;
   try {
+    handle = files_.CreateHidden(name_);
     const bool whole = files_.Write(handle, contents) == contents.size();
     files_.Close(std::exchange(handle, -1));
     if (!whole) throw SwapError{};
   } catch (...) {
     files_.Abandon(handle);
     Delete();
+    close(lock_);
     throw;
   }
 }
@@ -99,6 +120,8 @@ std::string SwapFile::Read(int half) {
   });
   return block;
 }
+
+SwapFile::~SwapFile() { close(lock_); }
 
 void SwapFile::Delete() noexcept {
   try {

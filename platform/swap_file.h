@@ -19,8 +19,12 @@ class SwapFile {
  public:
   // Creates the file hidden and readable by its owner only, both halves sized for blocks of up to
   // `capacity` bytes, with `first` in the first half. Throws DosError, or SwapError for a short
-  // write; the file is then gone.
+  // write; the file is then gone. The file stays locked (flock) for the object's life: a file
+  // that another session holds is not touched, and its creation fails with a sharing violation.
   SwapFile(DosFiles& files, std::string name, std::string_view first, std::size_t capacity);
+  ~SwapFile();
+  SwapFile(const SwapFile&) = delete;
+  SwapFile& operator=(const SwapFile&) = delete;
 
   const std::string& name() const { return name_; }
   std::uint64_t size() const { return 2 * half_; }
@@ -39,6 +43,7 @@ class SwapFile {
   std::string name_;
   std::uint64_t half_ = 0;
   std::uint64_t token_ = 0;
+  int lock_ = -1;  // a descriptor of the file that holds its lock
 };
 
 }  // namespace tambrix

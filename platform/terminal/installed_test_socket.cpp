@@ -1,0 +1,170 @@
+#include "platform/terminal/installed_test_socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace tambrix {
+namespace {
+
+constexpr std::size_t kImageBytes = 20;
+constexpr int kCallerGraceMs = 200;  // a caller sends its registers right after connecting
+
+using Image = std::array<std::uint8_t, kImageBytes>;
+
+Image Encode(const RegisterImage& regs) {
+  Image bytes{};
+  std::size_t at = 0;
+  for (std::uint16_t value : {regs.flags, regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di,
+                              regs.bp, regs.ds, regs.es}) {
+    bytes[at++] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at++] = static_cast<std::uint8_t>(value >> 8);
+  }
+  return bytes;
+}
+
+RegisterImage Decode(const Image& bytes) {
+  RegisterImage regs;
+  std::size_t at = 0;
+  for (std::uint16_t* value : {&regs.flags, &regs.ax, &regs.bx, &regs.cx, &regs.dx, &regs.si,
+                               &regs.di, &regs.bp, &regs.ds, &regs.es}) {
+    *value = static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    at += 2;
+  }
+  return regs;
+}
+
+// Reads the whole image within the time-out; false on a short read, an error or the time-out.
+bool ReadImage(int fd, Image& bytes, int timeout_ms) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteImage(int fd, const Image& bytes) {
+  return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+std::optional<sockaddr_un> AddressOf(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return std::nullopt;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+// The folder exists (made here if need be), is a real folder, is ours, and nobody else may enter.
+bool PrivateFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+struct Connection {
+  explicit Connection(int fd) : fd(fd) {}
+  ~Connection() { close(fd); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  int fd;
+};
+
+}  // namespace
+
+std::string InstalledTestSocketFolder(const Environment& environment) {
+  const std::optional<std::string> runtime = environment("XDG_RUNTIME_DIR");
+  if (runtime && !runtime->empty() && runtime->front() == '/') return *runtime + "/tambrix";
+  return "/tmp/tambrix-" + std::to_string(getuid());
+}
+
+void CallInstalledTest(const std::string& path, RegisterImage& regs, int timeout_ms) {
+  const std::optional<sockaddr_un> address = AddressOf(path);
+  if (!address) return;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  Connection connection(fd);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return;
+  if (!WriteImage(fd, Encode(regs))) return;
+  Image answer{};
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&p, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0) {
+    regs.ax = 0;  // there, but busy
+    return;
+  }
+  if (ReadImage(fd, answer, timeout_ms)) regs = Decode(answer);
+}
+
+std::optional<InstalledTestSocket> InstalledTestSocket::Listen(const std::string& folder) {
+  if (!PrivateFolder(folder)) return std::nullopt;
+  const std::string path = folder + "/session-" + std::to_string(getpid()) + ".sock";
+  const std::optional<sockaddr_un> address = AddressOf(path);
+  if (!address) return std::nullopt;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return std::nullopt;
+  unlink(path.c_str());  // a socket left behind by a session of the same number that was killed
+  struct stat info {};
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+      chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0 || stat(path.c_str(), &info) != 0) {
+    close(fd);
+    unlink(path.c_str());
+    return std::nullopt;
+  }
+  return InstalledTestSocket(fd, path, info.st_dev, info.st_ino);
+}
+
+InstalledTestSocket::InstalledTestSocket(InstalledTestSocket&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      device_(other.device_),
+      inode_(other.inode_) {}
+
+InstalledTestSocket::~InstalledTestSocket() {
+  if (fd_ < 0) return;
+  if (StillOurs()) unlink(path_.c_str());
+  close(fd_);
+}
+
+std::optional<InstalledTestSocket::Call> InstalledTestSocket::Accept() {
+  const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  auto connection = std::make_shared<Connection>(fd);
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
+    return std::nullopt;
+  }
+  Image bytes{};
+  if (!ReadImage(fd, bytes, kCallerGraceMs)) return std::nullopt;
+  return Call{Decode(bytes), [connection](const RegisterImage& regs) {
+                WriteImage(connection->fd, Encode(regs));
+              }};
+}
+
+bool InstalledTestSocket::StillOurs() const {
+  struct stat info {};
+  return lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+}  // namespace tambrix

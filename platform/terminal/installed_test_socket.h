@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/resident_services.h"
+
+namespace tambrix {
+
+// Interrupt 2Fh between two copies of Tambrix in one session. The resident copy listens at a Unix
+// socket that only its owner can reach and exports the socket's path to its shell; a copy started
+// in that shell finds the path in its environment, sends its registers and receives the answer.
+
+inline constexpr char kSocketVariable[] = "TAMBRIX_SOCKET";
+
+// The folder for the sessions' sockets: $XDG_RUNTIME_DIR/tambrix, else /tmp/tambrix-<uid>.
+std::string InstalledTestSocketFolder(const Environment& environment);
+
+// Issues the call at the socket `path`. Where nobody listens there (or `path` is empty) nothing is
+// issued and `regs` stay as they are; a resident copy that does not answer within `timeout_ms` is
+// busy (AX = 0).
+void CallInstalledTest(const std::string& path, RegisterImage& regs, int timeout_ms = 2000);
+
+class InstalledTestSocket {
+ public:
+  // A new socket in `folder`, which is created for the owner alone; a folder that someone else
+  // owns or may enter is refused. Nothing when there is no socket to be had.
+  static std::optional<InstalledTestSocket> Listen(const std::string& folder);
+  InstalledTestSocket(InstalledTestSocket&& other) noexcept;
+  InstalledTestSocket& operator=(InstalledTestSocket&&) = delete;
+  ~InstalledTestSocket();
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+  struct Call {
+    RegisterImage regs;
+    // Sends the answer and hangs up; dropping the call unanswered hangs up too.
+    ResidentServices::Answer answer;
+  };
+  // The caller waiting at the socket, if it runs as our user and sends its registers at once.
+  std::optional<Call> Accept();
+
+  // The path still names this socket: nobody has put another in its place.
+  bool StillOurs() const;
+
+ private:
+  InstalledTestSocket(int fd, std::string path, dev_t device, ino_t inode)
+      : fd_(fd), path_(std::move(path)), device_(device), inode_(inode) {}
+
+  int fd_ = -1;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+}  // namespace tambrix

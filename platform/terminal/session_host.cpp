@@ -1,0 +1,193 @@
+#include "platform/terminal/session_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <utility>
+
+#include "platform/pc.h"
+#include "platform/resident_services.h"
+#include "platform/session/shell_keys.h"
+#include "platform/session/typed_keystrokes.h"
+#include "platform/terminal/bios_keys.h"
+#include "platform/terminal/relay.h"
+#include "platform/terminal/terminal_host.h"
+
+namespace tambrix {
+namespace {
+
+constexpr double kMsPerTick = 65536.0 * 1000.0 / 1193182.0;
+// How much of the shell's output one turn of the loop takes, so that keys and frames keep
+// coming under a flood.
+constexpr std::size_t kReadBudget = 64 * 1024;
+
+}  // namespace
+
+SessionHost::SessionHost(TerminalHost& terminal, Pc& pc, Environment environment)
+    : terminal_(terminal), pc_(pc), environment_(std::move(environment)) {}
+
+void SessionHost::Start() {
+  if (session_) return;
+  terminal_.Enter();
+  if (std::optional<InstalledTestSocket> socket =
+          InstalledTestSocket::Listen(InstalledTestSocketFolder(environment_))) {
+    socket_.emplace(std::move(*socket));
+  }
+  PtyOptions options;
+  // Set even when empty, so a copy started in this shell never calls an outer session.
+  options.environment = {{kSocketVariable, socket_ ? socket_->path() : std::string()}};
+  options.modes = terminal_.tty().saved_modes();
+  session_.emplace(pc_, options);
+  if (socket_) terminal_.WatchWhileAwake(socket_->fd(), [this] { AnswerCaller(); });
+}
+
+std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
+  services_ = &services;
+  Start();
+  terminal_.DropPasted();
+  dirty_ = true;  // the pop-up has put the shell's screen back: show it at once
+  last_frame_ = 0;
+  next_tick_.reset();
+  for (;;) {
+    TypeKeyboardBuffer();
+    session_->SendInput();
+    if (services.WakePending()) {
+      PrepareWake();
+      return std::nullopt;
+    }
+    const std::int64_t now = MonotonicMs();
+    if (dirty_ && now >= last_frame_ + kFrameIntervalMs) DrawFrame(now);
+    if (services.QueuedBytes().empty()) {
+      next_tick_.reset();
+    } else if (!next_tick_) {
+      next_tick_ = static_cast<double>(now) + kMsPerTick;
+    }
+
+    std::optional<std::int64_t> deadline;
+    if (dirty_) deadline = last_frame_ + kFrameIntervalMs;
+    if (next_tick_) {
+      const auto tick = static_cast<std::int64_t>(*next_tick_);
+      deadline = deadline ? std::min(*deadline, tick) : tick;
+    }
+    std::array<pollfd, 2> extra{{
+        {session_->pty().fd(), static_cast<short>(POLLIN | (session_->InputWaiting() ? POLLOUT : 0)), 0},
+        {socket_ ? socket_->fd() : -1, POLLIN, 0},
+    }};
+    const TerminalHost::Turn turn = terminal_.Wait(pc_, extra, deadline);
+
+    for (const KeyEvent& event : turn.keys) HandleKey(services, event);
+    if (turn.console_shift && terminal_.FollowConsoleShift(pc_, *turn.console_shift)) {
+      services.ShiftFlagsChanged();
+    }
+    dirty_ |= turn.redraw;
+    if ((extra[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadShell()) return ShellStatus();
+    if (turn.child_ended && session_->pty().PollExit()) return ShellStatus();
+    if (extra[1].revents & POLLIN) AnswerCaller();
+    RunTimer(services, MonotonicMs());
+  }
+}
+
+// A key typed after the hot key, in the same breath, is for the pop-up, as it would be on the PC.
+void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
+  if (services.WakePending()) {
+    terminal_.TakeKey(pc_, event);
+    return;
+  }
+  if (event.kind == EventKind::kHotKeyChord) {
+    PressHotKeyChord(services);
+    return;
+  }
+  if (terminal_.FollowShift(pc_, event)) services.ShiftFlagsChanged();
+  if (services.WakePending()) return;  // the modifier that completed the hot key
+  if (event.kind == EventKind::kPress || event.kind == EventKind::kRepeat) {
+    const std::optional<Keystroke> key = BiosKeystroke(event);
+    if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
+  }
+  SendToShell(session_->screen(), event);
+}
+
+// Ctrl+Alt+Space: Ctrl and Alt go down and up again around the space, which is swallowed.
+void SessionHost::PressHotKeyChord(ResidentServices& services) {
+  const std::uint8_t flags = pc_.ShiftFlags();
+  pc_.SetShiftFlags(flags | shift::kCtrl | shift::kAlt);
+  services.ShiftFlagsChanged();
+  pc_.SetShiftFlags(flags);
+}
+
+bool SessionHost::ReadShell() {
+  const ShellSession::ReadResult result = session_->ReadShell(kReadBudget);
+  if (result.bytes > 0) dirty_ = true;
+  if (session_->screen().TakeBells() > 0) bell_ = dirty_ = true;
+  return !result.closed;
+}
+
+// The shell reads the PC's keyboard buffer: the timer puts the queued keystrokes there.
+void SessionHost::TypeKeyboardBuffer() {
+  while (const std::optional<Keystroke> key = pc_.PopKey()) TypeKeystroke(session_->screen(), *key);
+}
+
+void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
+  while (next_tick_ && *next_tick_ <= static_cast<double>(now)) {
+    services.TimerTick();
+    TypeKeyboardBuffer();
+    *next_tick_ += kMsPerTick;
+  }
+}
+
+void SessionHost::DrawFrame(std::int64_t now) {
+  if (std::exchange(bell_, false)) terminal_.Bell();
+  terminal_.Draw(pc_);
+  dirty_ = false;
+  last_frame_ = now;
+}
+
+void SessionHost::AnswerCaller() {
+  if (std::optional<InstalledTestSocket::Call> call = socket_->Accept()) {
+    services_->InstalledTestCall(call->regs, std::move(call->answer));
+  }
+}
+
+// The pop-up opens over what the shell has written up to the wake, and the unload conditions
+// are those of this moment.
+void SessionHost::PrepareWake() {
+  ReadShell();
+  session_->SendInput();
+  shell_first_at_wake_ = session_->pty().ShellInForeground();
+}
+
+int SessionHost::ShellStatus() {
+  Pty& pty = session_->pty();
+  if (!pty.PollExit()) kill(pty.pid(), SIGHUP);  // its side closed, but it lingers
+  return ExitCodeOf(pty.WaitExit());
+}
+
+void SessionHost::CallMultiplex(RegisterImage& regs) {
+  CallInstalledTest(environment_(kSocketVariable).value_or(std::string()), regs);
+}
+
+// Tambrix hooked the terminal's keyboard (it is the terminal's foreground process) and the
+// installed-test socket.
+bool SessionHost::HooksStillOurs() {
+  const bool socket_ours = !socket_ || socket_->StillOurs();
+  return socket_ours && tcgetpgrp(terminal_.tty().in()) == getpgrp();
+}
+
+// On the PC the standard error device is the screen: the line goes where the shell's cursor is,
+// and to the user's terminal again once it is theirs.
+void SessionHost::ReportOnStandardError(std::string_view line) {
+  pc_.console().PrintLine(line);
+  dirty_ = true;
+  standard_error_ += line;
+  standard_error_ += '\n';
+}
+
+int SessionHost::Leave() {
+  terminal_.Draw(pc_);
+  socket_.reset();
+  return RelayShell(terminal_, session_->pty());
+}
+
+}  // namespace tambrix

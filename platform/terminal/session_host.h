@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/resident_host.h"
+#include "platform/session/shell_session.h"
+#include "platform/terminal/installed_test_socket.h"
+
+namespace tambrix {
+
+class Pc;
+class TerminalHost;
+struct KeyEvent;
+
+// The resident program's world on the terminal. The interrupted program is the user's shell in
+// an 80 x 25 PTY, started at the installation so that its first prompt follows the banner. While
+// Tambrix sleeps, the shell's output goes onto the PC's screen and from there to the terminal (at
+// most one frame per kFrameIntervalMs under a flood, and always a last one when the output
+// stops), keys go to the shell, the hot key wakes the program, the installed-test socket is
+// answered, and the keystroke queue is typed into the shell on the PC's timer. While the
+// program is awake the shell is not read: its output waits in the PTY.
+class SessionHost : public ResidentHost {
+ public:
+  static constexpr std::int64_t kFrameIntervalMs = 16;
+
+  SessionHost(TerminalHost& terminal, Pc& pc, Environment environment);
+
+  std::optional<int> RunAsleep(ResidentServices& services) override;
+  void CallMultiplex(RegisterImage& regs) override;
+  bool InterruptedProgramStartedFirst() override { return shell_first_at_wake_; }
+  bool HooksStillOurs() override;
+  void ReportOnStandardError(std::string_view line) override;
+  int Leave() override;
+
+  // What was reported on the standard error device, for the user's terminal once it is theirs
+  // again.
+  const std::string& standard_error() const { return standard_error_; }
+
+ private:
+  void Start();
+  void HandleKey(ResidentServices& services, const KeyEvent& event);
+  void PressHotKeyChord(ResidentServices& services);
+  // False once the shell's side of the PTY has closed.
+  bool ReadShell();
+  void TypeKeyboardBuffer();
+  void RunTimer(ResidentServices& services, std::int64_t now);
+  void DrawFrame(std::int64_t now);
+  void AnswerCaller();
+  void PrepareWake();
+  int ShellStatus();
+
+  TerminalHost& terminal_;
+  Pc& pc_;
+  Environment environment_;
+  std::optional<InstalledTestSocket> socket_;
+  std::optional<ShellSession> session_;
+  ResidentServices* services_ = nullptr;
+  bool shell_first_at_wake_ = false;
+  bool dirty_ = true;
+  bool bell_ = false;
+  std::int64_t last_frame_ = 0;
+  std::optional<double> next_tick_;  // ms on the monotonic clock, while keystrokes are queued
+  std::string standard_error_;
+};
+
+}  // namespace tambrix

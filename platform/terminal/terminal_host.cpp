@@ -1,0 +1,293 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <ctime>
+
+#include "platform/pc.h"
+#include "platform/terminal/bios_keys.h"
+#include "platform/terminal/linux_console.h"
+
+namespace tambrix {
+namespace {
+
+constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // the PC timer's 18.2 Hz
+constexpr double kMsPerTick = 1000.0 / kTicksPerSecond;
+constexpr int kTimerClockHertz = 1193182;
+// The Linux console sends nothing for Ctrl and Alt alone; its shift state is asked this often.
+constexpr std::int64_t kConsolePollMs = 30;
+constexpr std::size_t kMaxExtraWatches = 6;
+constexpr std::uint8_t kColourTextMode = 3;
+constexpr std::uint8_t kMonochromeTextMode = 7;
+
+// DECRQM for mode 2026, and the start of the answer of a terminal that knows the mode.
+constexpr std::string_view kSynchronizedOutputQuery = "\x1b[?2026$p";
+constexpr std::string_view kSynchronizedOutputAnswer = "\x1b[?2026;";
+
+}  // namespace
+
+TerminalOptions TerminalOptionsFrom(const Environment& environment) {
+  const std::optional<std::string> colorterm = environment("COLORTERM");
+  return TerminalOptions{.truecolor = TruecolorTerminal(colorterm ? colorterm->c_str() : nullptr)};
+}
+
+void PowerOn(Pc& pc, const Environment& environment) {
+  const std::optional<std::string> no_colour = environment("NO_COLOR");
+  pc.SetVideoMode(no_colour && !no_colour->empty() ? kMonochromeTextMode : kColourTextMode);
+  pc.console().SetColour(7, 0);
+  pc.console().ClearScreen();
+  pc.console().Locate(1, 1);
+}
+
+std::int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+TerminalHost::TerminalHost(Tty& tty, TerminalOptions options)
+    : tty_(tty),
+      options_(options),
+      decoder_(tty.EraseChar(), options.escape_timeout_ms),
+      renderer_(RendererOptions{.truecolor = options.truecolor}),
+      clock_start_(MonotonicMs()) {}
+
+void TerminalHost::Enter() {
+  if (tty_.entered()) return;
+  tty_.Enter();
+  size_ = tty_.Size();
+  renderer_.SetTerminalSize(size_.rows, size_.columns);
+  renderer_.Invalidate();
+  tty_.Write(kSynchronizedOutputQuery);
+  linux_console_ = LinuxConsoleShiftFlags(tty_.in()).has_value();
+}
+
+void TerminalHost::Draw(const Pc& pc) {
+  Enter();
+  frame_.clear();
+  renderer_.Render(FrameOf(pc), frame_);
+  if (!frame_.empty()) tty_.Write(frame_);
+}
+
+void TerminalHost::Bell() { tty_.Write("\a"); }
+
+void TerminalHost::Idle(Pc& pc) {
+  Enter();
+  if (FeedPasted(pc)) return;
+  Draw(pc);
+  while (!AwakeTurn(pc, std::nullopt)) {
+  }
+}
+
+bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
+  std::array<pollfd, kMaxExtraWatches> fds{};
+  const std::size_t count = std::min(awake_watches_.size(), fds.size());
+  for (std::size_t i = 0; i < count; ++i) fds[i] = {awake_watches_[i].fd, POLLIN, 0};
+  const Turn turn = Wait(pc, std::span(fds.data(), count), deadline_ms);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (fds[i].revents != 0) awake_watches_[i].ready();
+  }
+  bool changed = turn.redraw;
+  for (const KeyEvent& event : turn.keys) {
+    TakeKey(pc, event);
+    changed = true;
+  }
+  if (turn.console_shift) changed |= FollowConsoleShift(pc, *turn.console_shift);
+  return changed;
+}
+
+void TerminalHost::Delay(Pc& pc, double ticks) { Pause(pc, ticks); }
+
+// Tones of a tick or more ring the terminal's bell; the short clicks of the choice list's edges
+// and the printer's chirp would only make a bell ring on every arrow key, so they pass in
+// silence. A Linux console plays the real tone.
+void TerminalHost::Tone(Pc& pc, int hertz, double ticks) {
+  Enter();
+  const bool sounding = linux_console_ && hertz > 0 &&
+                        ioctl(tty_.in(), KIOCSOUND, kTimerClockHertz / hertz) == 0;
+  if (!sounding && ticks >= 1) Bell();
+  Pause(pc, ticks);
+  if (sounding) ioctl(tty_.in(), KIOCSOUND, 0);
+}
+
+void TerminalHost::Pause(Pc& pc, double ticks) {
+  Enter();
+  Draw(pc);
+  const std::int64_t deadline = MonotonicMs() + std::llround(std::max(ticks, 0.0) * kMsPerTick);
+  while (MonotonicMs() < deadline) {
+    if (AwakeTurn(pc, deadline)) Draw(pc);
+  }
+}
+
+CivilDate TerminalHost::Today() const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
+                                      std::optional<std::int64_t> deadline_ms) {
+  Turn turn;
+  std::optional<std::int64_t> until = deadline_ms;
+  const auto earliest = [&until](std::optional<std::int64_t> at) {
+    if (at && (!until || *at < *until)) until = at;
+  };
+  earliest(decoder_.Deadline());
+  if (linux_console_) earliest(next_console_poll_);
+
+  std::array<pollfd, 2 + kMaxExtraWatches> fds{};
+  fds[0] = {tty_.in(), POLLIN, 0};
+  fds[1] = {signals_.fd(), POLLIN, 0};
+  const std::size_t count = std::min(extra.size(), kMaxExtraWatches);
+  for (std::size_t i = 0; i < count; ++i) fds[2 + i] = {extra[i].fd, extra[i].events, 0};
+  std::int64_t now = MonotonicMs();
+  const int timeout =
+      until ? static_cast<int>(std::clamp<std::int64_t>(*until - now, 0, INT_MAX)) : -1;
+  if (poll(fds.data(), 2 + count, timeout) < 0) {
+    for (pollfd& fd : fds) fd.revents = 0;  // interrupted: nothing is ready
+  }
+  now = MonotonicMs();
+  for (std::size_t i = 0; i < count; ++i) extra[i].revents = fds[2 + i].revents;
+
+  if (fds[1].revents & POLLIN) HandleSignals(turn);
+  if (fds[0].revents != 0) {
+    ReadTerminal(now, turn);
+  } else {
+    Keep(decoder_.Expire(now), turn);
+  }
+  if (linux_console_ && (now >= next_console_poll_ || !turn.keys.empty())) {
+    turn.console_shift = LinuxConsoleShiftFlags(tty_.in());
+    next_console_poll_ = now + kConsolePollMs;
+  }
+  SyncTicks(pc);
+  return turn;
+}
+
+void TerminalHost::ReadTerminal(std::int64_t now, Turn& turn) {
+  char buffer[4096];
+  const ssize_t got = read(tty_.in(), buffer, sizeof buffer);
+  if (got > 0) {
+    Keep(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, now), turn);
+  } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // The terminal has gone: end as a hang-up ends us, with the terminal's modes put back.
+    raise(SIGHUP);
+  }
+}
+
+void TerminalHost::Keep(std::vector<KeyEvent> events, Turn& turn) {
+  for (KeyEvent& event : events) {
+    if (event.kind == EventKind::kReport) {
+      QueryTerminal(event);
+    } else if (event.kind != EventKind::kKeyboardFlags) {
+      turn.keys.push_back(std::move(event));
+    }
+  }
+}
+
+// The answer to the synchronized output query: 1 or 2 (set or reset) for a terminal that has
+// the mode, 0 or 4 for one that does not.
+void TerminalHost::QueryTerminal(const KeyEvent& report) {
+  const std::string& text = report.text;
+  if (synchronized_output_ || !text.starts_with(kSynchronizedOutputAnswer) ||
+      text.size() <= kSynchronizedOutputAnswer.size()) {
+    return;
+  }
+  const char state = text[kSynchronizedOutputAnswer.size()];
+  if (state != '1' && state != '2') return;
+  synchronized_output_ = true;
+  renderer_ = Renderer(RendererOptions{.truecolor = options_.truecolor, .synchronized_output = true});
+  renderer_.SetTerminalSize(size_.rows, size_.columns);
+}
+
+void TerminalHost::HandleSignals(Turn& turn) {
+  SignalWatch::Caught caught = signals_.Take();
+  const bool entered = tty_.entered();
+  if (caught.stop) {
+    // Stopped from outside (Ctrl+Z reaches the shell, not us): the terminal is the user's
+    // again until we continue.
+    tty_.Leave();
+    raise(SIGSTOP);
+    const SignalWatch::Caught later = signals_.Take();
+    caught.resized |= later.resized;
+    caught.child |= later.child;
+    caught.continued = true;
+  }
+  if (caught.continued && entered) {
+    // Whoever had the terminal meanwhile may have changed its modes and screen.
+    tty_.Leave();
+    tty_.Enter();
+    renderer_.Invalidate();
+    caught.resized = true;
+  }
+  if (caught.resized) {
+    size_ = tty_.Size();
+    renderer_.SetTerminalSize(size_.rows, size_.columns);
+    renderer_.Invalidate();
+    turn.redraw = true;
+  }
+  turn.child_ended = caught.child;
+}
+
+void TerminalHost::SyncTicks(Pc& pc) {
+  const auto due = static_cast<std::uint32_t>(
+      static_cast<double>(MonotonicMs() - clock_start_) / kMsPerTick);
+  if (due > ticks_given_) pc.AdvanceTicks(due - ticks_given_);
+  ticks_given_ = std::max(ticks_given_, due);
+}
+
+bool TerminalHost::FollowShift(Pc& pc, const KeyEvent& event) {
+  const std::uint8_t before = pc.ShiftFlags();
+  const std::uint8_t after = shift_state_.Apply(event, before);
+  if (after == before) return false;
+  pc.SetShiftFlags(after);
+  return true;
+}
+
+bool TerminalHost::FollowConsoleShift(Pc& pc, std::uint8_t flags) {
+  const std::uint8_t before = pc.ShiftFlags();
+  const auto after = static_cast<std::uint8_t>((flags & ~shift::kInsert) | (before & shift::kInsert));
+  if (after == before) return false;
+  pc.SetShiftFlags(after);
+  return true;
+}
+
+void TerminalHost::TakeKey(Pc& pc, const KeyEvent& event) {
+  FollowShift(pc, event);
+  switch (event.kind) {
+    case EventKind::kPress:
+    case EventKind::kRepeat:
+      if (const std::optional<Keystroke> key = BiosKeystroke(event)) pc.PressKey(*key);
+      break;
+    case EventKind::kPaste:
+      for (Keystroke key : paste_keys_.Feed(event.text)) pasted_.push_back(key);
+      FeedPasted(pc);
+      break;
+    default:
+      break;  // releases; the hot-key chord, which is not served while the program is awake
+  }
+}
+
+bool TerminalHost::FeedPasted(Pc& pc) {
+  bool fed = false;
+  while (!pasted_.empty() && pc.PressKey(pasted_.front())) {
+    pasted_.pop_front();
+    fed = true;
+  }
+  return fed;
+}
+
+void TerminalHost::WatchWhileAwake(int fd, std::function<void()> ready) {
+  awake_watches_.push_back({fd, std::move(ready)});
+}
+
+}  // namespace tambrix

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/host.h"
+#include "platform/keystroke.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/paste_keys.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/shift_state.h"
+#include "platform/terminal/signal_watch.h"
+#include "platform/terminal/tty.h"
+
+namespace tambrix {
+
+struct TerminalOptions {
+  bool truecolor = false;  // the exact CGA palette as 24-bit colour
+  int escape_timeout_ms = KeyDecoder::kDefaultEscapeTimeoutMs;
+};
+
+// COLORTERM says whether the terminal takes 24-bit colour.
+TerminalOptions TerminalOptionsFrom(const Environment& environment);
+
+// The PC as a fresh terminal screen leaves it: blank, light grey on black, the cursor at the
+// top; NO_COLOR asks for the monochrome adapter (video mode 7).
+void PowerOn(Pc& pc, const Environment& environment);
+
+// Milliseconds on a clock that only goes forward.
+std::int64_t MonotonicMs();
+
+// The emulated PC on the user's real terminal, for both programs: the PC's display shown on the
+// terminal, the terminal's keys turned into BIOS keystrokes and shift flags, tones and pauses.
+// It runs one event loop turn at a time (Wait); the awake program's Idle and Delay run it here,
+// and the resident program's sleeping side (SessionHost) runs it with the session's descriptors
+// added.
+class TerminalHost : public Host {
+ public:
+  TerminalHost(Tty& tty, TerminalOptions options);
+
+  void Idle(Pc& pc) override;
+  void Delay(Pc& pc, double ticks) override;
+  void Tone(Pc& pc, int hertz, double ticks) override;
+  CivilDate Today() const override;
+
+  // Takes the terminal over (raw input, the alternate screen, our keyboard modes) the first time
+  // something is to be shown, so a program that ends before that leaves it untouched.
+  void Enter();
+  Tty& tty() { return tty_; }
+  SignalWatch& signals() { return signals_; }
+
+  // Brings the terminal up to date with the PC's display in one write; nothing when it shows it
+  // already.
+  void Draw(const Pc& pc);
+  void Bell();
+
+  // What one turn of the event loop brought.
+  struct Turn {
+    std::vector<KeyEvent> keys;                 // keys, pastes and the hot-key chord, in order
+    std::optional<std::uint8_t> console_shift;  // on a Linux console: the shift flags now
+    bool child_ended = false;                   // SIGCHLD
+    bool redraw = false;                        // the terminal was resized or given back to us
+  };
+  // Waits until the terminal sends something, a signal comes, one of `extra` is ready (their
+  // revents are filled in) or `deadline_ms` passes, then handles what came. Also keeps the PC's
+  // tick count in step with the clock.
+  Turn Wait(Pc& pc, std::span<pollfd> extra, std::optional<std::int64_t> deadline_ms);
+
+  // The shift flags after a key event, set in the PC; true when they changed.
+  bool FollowShift(Pc& pc, const KeyEvent& event);
+  // The same for the Linux console's shift state (Insert is the PC's own).
+  bool FollowConsoleShift(Pc& pc, std::uint8_t flags);
+  // A key event for the awake program: its shift flags, and its keystroke (or the pasted text as
+  // keystrokes, fed in as the keyboard buffer has room).
+  void TakeKey(Pc& pc, const KeyEvent& event);
+  // Pasted keystrokes not yet fed in are for the program that was awake; they are dropped.
+  void DropPasted() { pasted_.clear(); }
+
+  // A descriptor to serve while the program is awake (the installed-test socket).
+  void WatchWhileAwake(int fd, std::function<void()> ready);
+
+ private:
+  void HandleSignals(Turn& turn);
+  void ReadTerminal(std::int64_t now, Turn& turn);
+  void Keep(std::vector<KeyEvent> events, Turn& turn);
+  void QueryTerminal(const KeyEvent& report);
+  void SyncTicks(Pc& pc);
+  bool FeedPasted(Pc& pc);
+  // One turn for the awake program: its keys taken in, the awake watches served. True when
+  // something came that the program may want to look at.
+  bool AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms);
+  // Shows the display and lets `ticks` pass, taking keys in; for Delay and Tone.
+  void Pause(Pc& pc, double ticks);
+
+  Tty& tty_;
+  TerminalOptions options_;
+  KeyDecoder decoder_;
+  ShiftState shift_state_;
+  Renderer renderer_;
+  bool synchronized_output_ = false;
+  SignalWatch signals_;
+  bool linux_console_ = false;
+  std::int64_t next_console_poll_ = 0;
+  std::int64_t clock_start_;
+  std::uint32_t ticks_given_ = 0;
+  PasteKeys paste_keys_;
+  std::deque<Keystroke> pasted_;
+  struct AwakeWatch {
+    int fd;
+    std::function<void()> ready;
+  };
+  std::vector<AwakeWatch> awake_watches_;
+  TerminalSize size_{Pc::kRows, Pc::kColumns};
+  std::string frame_;
+};
+
+}  // namespace tambrix

@@ -1,0 +1,72 @@
+// tambrix: the user's shell inside the emulated PC, with Tambrix resident over it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/failure.h"
+#include "platform/pc.h"
+#include "platform/printer.h"
+#include "platform/resident_services.h"
+#include "platform/terminal/session_host.h"
+#include "platform/terminal/terminal_host.h"
+#include "platform/terminal/tty.h"
+#include "resident/startup.h"
+
+namespace tambrix {
+namespace {
+
+// The command tail as DOS hands it over: what follows the program's name.
+std::string CommandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+int Run(int argc, char** argv, Tty& tty, std::string& standard_error) {
+  const Environment environment = ProcessEnvironment();
+  DriveMap drives(environment, std::filesystem::current_path());
+  DosFiles files(drives);
+  Printer printer(Lpt1Sink(environment, drives));
+  TerminalHost terminal(tty, TerminalOptionsFrom(environment));
+  Pc pc(terminal);
+  PowerOn(pc, environment);
+  SessionHost session(terminal, pc, environment);
+  ResidentServices services(pc, files, session);
+  const int status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services);
+  standard_error = session.standard_error();
+  return status;
+}
+
+}  // namespace
+}  // namespace tambrix
+
+int main(int argc, char** argv) {
+  using namespace tambrix;
+  std::optional<Tty> tty = Tty::Open(STDIN_FILENO, STDOUT_FILENO);
+  if (!tty) {
+    std::fputs("tambrix: standard input is not a terminal\n", stderr);
+    return 1;
+  }
+  std::string standard_error;
+  int status = 1;
+  try {
+    status = Run(argc, argv, *tty, standard_error);
+  } catch (const std::exception& error) {
+    standard_error += std::string("tambrix: ") + error.what() + "\n";
+  } catch (const Failure& failure) {
+    standard_error += "tambrix: run-time error " + std::to_string(failure.code) + "\n";
+  }
+  tty->Leave();
+  std::fputs(standard_error.c_str(), stderr);
+  return status;
+}

@@ -1,0 +1,49 @@
+// tambcfg: writes the swap drive into the tambrix program file in the current directory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/failure.h"
+#include "platform/pc.h"
+#include "platform/terminal/terminal_host.h"
+#include "platform/terminal/tty.h"
+#include "swapcfg/program_file.h"
+#include "swapcfg/swap_configurator.h"
+#include "toolkit/toolkit.h"
+
+int main() {
+  using namespace tambrix;
+  std::optional<Tty> tty = Tty::Open(STDIN_FILENO, STDOUT_FILENO);
+  if (!tty) {
+    std::fputs("tambcfg: standard input is not a terminal\n", stderr);
+    return 1;
+  }
+  const Environment environment = ProcessEnvironment();
+  TerminalHost terminal(*tty, TerminalOptionsFrom(environment));
+  Pc pc(terminal);
+  PowerOn(pc, environment);
+  Toolkit tk{pc};
+  const std::filesystem::path program_file = FindProgramFile(std::filesystem::current_path());
+  std::string message;
+  int status;
+  try {
+    status = RunSwapConfigurator(tk, [&](char letter) {
+      PatchOutcome outcome = PatchSwapDrive(program_file, letter);
+      message = outcome.message;
+      return outcome;
+    });
+    terminal.Draw(pc);  // the cleared screen, for as long as the terminal shows it
+  } catch (const Failure& failure) {
+    // No failure path of its own: the platform's default report.
+    tty->Leave();
+    std::fprintf(stderr, "tambcfg: run-time error %d\n", failure.code);
+    return 2;
+  }
+  tty->Leave();
+  if (!message.empty()) std::fprintf(stderr, "tambcfg: %s\n", message.c_str());
+  return status;
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <string>
+
+#include "e2e/e2e_fixture.h"
+
+namespace tambrix::e2e {
+namespace {
+
+constexpr char kBanner[] = "Tambrix(tm) V1.5 Installed.";
+constexpr char kActionPrompt[] = "(A)dd/(S)earch/(M)ark";
+constexpr char kLegend[] = "F1=Help  F2=Search";
+
+// tambrix started in its own terminal, up to the shell's first prompt below the banner.
+std::unique_ptr<TerminalDriver> StartSession(const World& world,
+                                             std::vector<std::pair<std::string, std::string>> more = {},
+                                             int rows = 25, int columns = 80, bool kitty = false) {
+  auto driver = world.Start("tambrix", std::move(more), rows, columns, kitty);
+  EXPECT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(3), "Press CTRL+ALT to activate.");
+  EXPECT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
+  return driver;
+}
+
+// From the prompt into the editor: the chord, then Esc at the action prompt.
+void OpenEditor(TerminalDriver& driver) {
+  driver.Send(keys::kHotKeyChord);
+  ASSERT_TRUE(driver.WaitForText(kActionPrompt)) << driver.ScreenText();
+  driver.Send(keys::kEsc);
+  ASSERT_TRUE(driver.WaitForText(kLegend)) << driver.ScreenText();
+}
+
+TEST(TambrixEndToEnd, PopUpEditAndHandBackWithCtrlJ) {
+  World world;
+  auto driver = StartSession(world);
+  // Text already typed at the prompt: Home must put the entry in front of it.
+  driver->Send("XYZ");
+  ASSERT_TRUE(driver->WaitForRow(4, "$ XYZ"));
+  EXPECT_TRUE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
+
+  OpenEditor(*driver);
+  driver->Send("echo hand|");
+  ASSERT_TRUE(driver->WaitForText("echo hand|"));
+  driver->Send(keys::kCtrlJ);
+
+  ASSERT_TRUE(driver->WaitForRow(5, "handXYZ")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(4), "$ echo handXYZ");
+  EXPECT_TRUE(driver->WaitForRow(6, "$"));
+  EXPECT_NE(ReadFile(world.drive_c() / "tambrix.dat").find("echo hand|"), std::string::npos);
+}
+
+TEST(TambrixEndToEnd, ASecondCopyIsAnsweredByTheResidentOne) {
+  World world;
+  auto driver = StartSession(world);
+  // The second copy's own output would land in the file.
+  driver->Send("tambrix >own.txt 2>&1; echo \"rc=$? own=$(wc -c <own.txt)\"\r");
+  ASSERT_TRUE(driver->WaitForRow(7, "rc=0 own=0")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(5), "Tambrix(tm) Already Installed!");
+  EXPECT_EQ(driver->Row(6), "Press Ctrl+Alt to activate.");
+  EXPECT_TRUE(driver->WaitForRow(8, "$"));
+}
+
+TEST(TambrixEndToEnd, UnloadRelaysTheShellAtTheTerminalsSizeUntilItExits) {
+  World world;
+  auto driver = StartSession(world, {}, 30, 100);
+  OpenEditor(*driver);
+  driver->Send(keys::kF10);
+  ASSERT_TRUE(driver->WaitForText("Only Unload Tambrix")) << driver->ScreenText();
+  driver->Send(keys::kEnter);  // YES
+  ASSERT_TRUE(driver->WaitForText("set to unload")) << driver->ScreenText();
+  driver->Send(keys::kEnter);
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find("set to unload") == std::string::npos; }));
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return !fs::exists(world.drive_c() / "TAMBRIX.SWP"); }))
+      << "the swap file is still there";
+
+  driver->Send("stty size; echo relayed $((6 * 7)); exit 7\r");
+  ASSERT_TRUE(driver->WaitForText("relayed 42")) << driver->ScreenText();
+  EXPECT_NE(driver->ScreenText().find("30 100"), std::string::npos) << driver->ScreenText();
+  const std::optional<int> status = driver->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 7);
+}
+
+TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
+  World world;
+  auto driver = StartSession(world);
+  driver->Send("exit 3\r");
+  const std::optional<int> status = driver->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 3);
+  EXPECT_NE(driver->output().rfind("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(TambrixEndToEnd, SigtermRestoresTheTerminal) {
+  World world;
+  auto driver = StartSession(world);
+  termios before{};
+  tcgetattr(driver->pty().fd(), &before);
+  ASSERT_FALSE(before.c_lflag & ICANON) << "raw while tambrix runs";
+
+  kill(driver->pid(), SIGTERM);
+  const std::optional<int> status = driver->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  const std::string& output = driver->output();
+  const std::size_t restore = output.rfind("\x1b[<u");
+  ASSERT_NE(restore, std::string::npos) << "no keyboard protocol pop";
+  EXPECT_NE(output.find("\x1b[?25h", restore), std::string::npos);
+  EXPECT_NE(output.find("\x1b[?1049l", restore), std::string::npos);
+  termios after{};
+  tcgetattr(driver->pty().fd(), &after);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+}
+
+// A terminal with the kitty keyboard protocol reports Ctrl and Alt pressed alone: held together
+// they are the hot key. Other keys reach the shell in its own encoding.
+TEST(TambrixEndToEnd, CtrlAndAltHeldTogetherPopUpWhereTheTerminalReportsThem) {
+  World world;
+  auto driver = StartSession(world, {}, 25, 80, true);
+  std::string typed;
+  for (char c : std::string("echo kitty")) typed += "\x1b[" + std::to_string(int{c}) + "u";
+  driver->Send(typed + "\x1b[13u");
+  ASSERT_TRUE(driver->WaitForRow(5, "kitty")) << driver->ScreenText();
+
+  driver->Send("\x1b[57442;5u");  // left Ctrl down
+  driver->Send("\x1b[57443;7u");  // left Alt down, Ctrl held
+  ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+  driver->Send("\x1b[57443;7:3u\x1b[57442;5:3u");  // both up again
+  driver->Send("\x1b[27u");                        // Esc
+  ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
+  driver->Send("\x1b[120;3u");  // Alt+X
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find(kLegend) == std::string::npos; }));
+  EXPECT_EQ(driver->Row(5), "kitty");
+}
+
+// Two sessions whose swap files meet in one host file: the second cannot install and says so;
+// the first keeps working.
+TEST(TambrixEndToEnd, ASecondSessionOnTheSameDriveLeavesTheFirstOneAlone) {
+  World world;
+  auto first = StartSession(world);
+  auto second = world.Start("tambrix");
+  ASSERT_TRUE(second->WaitForText(" Has Occured. ")) << second->ScreenText();
+  second->Send(keys::kEnter);
+  const std::optional<int> status = second->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+
+  OpenEditor(*first);
+  first->Send(keys::kAltX);
+  EXPECT_TRUE(first->WaitFor([&] { return first->Row(4) == "$"; }));
+}
+
+}  // namespace
+}  // namespace tambrix::e2e
