@@ -1,6 +1,6 @@
 # make run: build and start Tambrix in this terminal. make test: build and run every test,
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -52,12 +52,13 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   last_frame_ = 0;
   next_tick_.reset();
   for (;;) {
-    TypeKeyboardBuffer();
-    session_->SendInput();
+    // Keys typed after the hot key wait in the keyboard buffer for the pop-up.
     if (services.WakePending()) {
       PrepareWake();
       return std::nullopt;
     }
+    TypeKeyboardBuffer();
+    session_->SendInput();
     const std::int64_t now = MonotonicMs();
     if (dirty_ && now >= last_frame_ + kFrameIntervalMs) DrawFrame(now);
     if (services.QueuedBytes().empty()) {
@@ -130,7 +131,7 @@ void SessionHost::TypeKeyboardBuffer() {
 }
 
 void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
-  while (next_tick_ && *next_tick_ <= static_cast<double>(now)) {
+  while (next_tick_ && *next_tick_ <= static_cast<double>(now) && !services.WakePending()) {
     services.TimerTick();
     TypeKeyboardBuffer();
     *next_tick_ += kMsPerTick;

@@ -41,7 +41,9 @@ TEST(TambrixEndToEnd, PopUpEditAndHandBackWithCtrlJ) {
   ASSERT_TRUE(driver->WaitForRow(4, "$ XYZ"));
   EXPECT_TRUE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
 
-  OpenEditor(*driver);
+  // A key sent with the chord is the pop-up's: with nothing captured, it opens the editor.
+  driver->Send(keys::kHotKeyChord + "q");
+  ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
   driver->Send("echo hand|");
   ASSERT_TRUE(driver->WaitForText("echo hand|"));
   driver->Send(keys::kCtrlJ);
@@ -50,6 +52,33 @@ TEST(TambrixEndToEnd, PopUpEditAndHandBackWithCtrlJ) {
   EXPECT_EQ(driver->Row(4), "$ echo handXYZ");
   EXPECT_TRUE(driver->WaitForRow(6, "$"));
   EXPECT_NE(ReadFile(world.drive_c() / "tambrix.dat").find("echo hand|"), std::string::npos);
+}
+
+// The shell is suspended under the pop-up as a DOS program is: its output waits until the end.
+TEST(TambrixEndToEnd, TheShellsOutputWaitsWhileThePopUpIsUp) {
+  World world;
+  auto driver = StartSession(world);
+  driver->Send("sleep 0.2; echo later\r");
+  ASSERT_TRUE(driver->WaitForRow(5, ""));
+  driver->Send(keys::kHotKeyChord);
+  ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+  EXPECT_FALSE(driver->WaitForText("later", 600));
+  driver->Send(keys::kEsc);
+  ASSERT_TRUE(driver->WaitForText(kLegend));
+  driver->Send(keys::kAltX);
+  EXPECT_TRUE(driver->WaitForRow(5, "later")) << driver->ScreenText();
+}
+
+TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoAndAResizeRepaints) {
+  World world;
+  auto driver = StartSession(world, {}, 30, 100);
+  driver->Resize(20, 70);
+  ASSERT_TRUE(driver->WaitForText("Tambrix needs a terminal of at least 80 x 25 (this one is 70 x 20)."))
+      << driver->ScreenText();
+  driver->Send("echo meanwhile\r");  // the shell goes on unseen
+  driver->Resize(26, 81);
+  ASSERT_TRUE(driver->WaitForRow(5, "meanwhile")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(1), kBanner);
 }
 
 TEST(TambrixEndToEnd, ASecondCopyIsAnsweredByTheResidentOne) {
@@ -95,28 +124,52 @@ TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 3);
   EXPECT_NE(driver->output().rfind("\x1b[?1049l"), std::string::npos);
+  EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
 }
 
-TEST(TambrixEndToEnd, SigtermRestoresTheTerminal) {
+// However it is ended from outside, the terminal gets its modes back.
+TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    World world;
+    auto driver = StartSession(world);
+    termios before{};
+    tcgetattr(driver->pty().fd(), &before);
+    ASSERT_FALSE(before.c_lflag & ICANON) << "raw while tambrix runs";
+
+    kill(driver->pid(), signal_number);
+    const std::optional<int> status = driver->WaitExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number);
+    const std::string& output = driver->output();
+    const std::size_t restore = output.rfind("\x1b[<u");
+    ASSERT_NE(restore, std::string::npos) << "no keyboard protocol pop";
+    EXPECT_NE(output.find("\x1b[?25h", restore), std::string::npos);
+    EXPECT_NE(output.find("\x1b[?1049l", restore), std::string::npos);
+    termios after{};
+    tcgetattr(driver->pty().fd(), &after);
+    EXPECT_TRUE(after.c_lflag & ICANON);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+  }
+}
+
+// Stopped from outside, tambrix gives the terminal back; continued, it takes it again and
+// repaints.
+TEST(TambrixEndToEnd, AStopGivesTheTerminalBackAndAContinueRepaints) {
   World world;
   auto driver = StartSession(world);
-  termios before{};
-  tcgetattr(driver->pty().fd(), &before);
-  ASSERT_FALSE(before.c_lflag & ICANON) << "raw while tambrix runs";
-
-  kill(driver->pid(), SIGTERM);
-  const std::optional<int> status = driver->WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
-  const std::string& output = driver->output();
-  const std::size_t restore = output.rfind("\x1b[<u");
-  ASSERT_NE(restore, std::string::npos) << "no keyboard protocol pop";
-  EXPECT_NE(output.find("\x1b[?25h", restore), std::string::npos);
-  EXPECT_NE(output.find("\x1b[?1049l", restore), std::string::npos);
-  termios after{};
-  tcgetattr(driver->pty().fd(), &after);
-  EXPECT_TRUE(after.c_lflag & ICANON);
-  EXPECT_TRUE(after.c_lflag & ECHO);
+  const std::size_t before = driver->output().size();
+  kill(driver->pid(), SIGTSTP);
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[?1049l", before) != std::string::npos; }));
+  EXPECT_TRUE(driver->WaitFor([&] {
+    int status = 0;
+    return waitpid(driver->pid(), &status, WNOHANG | WUNTRACED) == driver->pid() && WIFSTOPPED(status);
+  }));
+  kill(driver->pid(), SIGCONT);
+  ASSERT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
+  EXPECT_TRUE(driver->WaitForRow(4, "$"));
+  driver->Send("echo back\r");
+  EXPECT_TRUE(driver->WaitForRow(5, "back")) << driver->ScreenText();
 }
 
 // A terminal with the kitty keyboard protocol reports Ctrl and Alt pressed alone: held together

@@ -69,6 +69,14 @@ class TerminalDriver {
   TerminalDriver& operator=(const TerminalDriver&) = delete;
 
   pid_t pid() const { return pty_.pid(); }
+
+  // The terminal changes size: the program is told (SIGWINCH) and the screen follows.
+  void Resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vterm_, rows, columns);
+    pty_.Resize(rows, columns);
+  }
   Pty& pty() { return pty_; }
 
   void Send(std::string_view bytes) {
@@ -102,6 +110,15 @@ class TerminalDriver {
   void Settle(int quiet_ms = 150) {
     while (ReadOnce(quiet_ms)) {
     }
+  }
+
+  // Reads and throws away what comes within `timeout_ms`, as a terminal that shows nothing would;
+  // the screen no longer follows. For measuring a program without the driver's own cost.
+  void Discard(int timeout_ms) {
+    pollfd p{pty_.fd(), POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return;
+    char buffer[65536];
+    if (!pty_.Read(buffer)) closed_ = true;
   }
 
   // One read of whatever is there within `timeout_ms`; false when nothing came.

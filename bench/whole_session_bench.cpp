@@ -1,0 +1,208 @@
+// Whole-process figures of the built tambrix in a terminal of our own (the end-to-end tests'
+// driver): throughput of a 50 MB cat against tmux at 80 x 25, pop-up latency over a list of 1,000
+// entries, and what a sleeping session costs. Run build/bench/whole_session_bench.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/terminal_driver.h"
+
+namespace tambrix::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This program lives in <build>/bench; tambrix in <build>.
+fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Folders, drive C:, and a shell that reads no start-up files, removed afterwards.
+class Sandbox {
+ public:
+  Sandbox() {
+    std::string pattern = (fs::temp_directory_path() / "tambrix-bench-XXXXXX").native();
+    root_ = fs::canonical(mkdtemp(pattern.data()));
+    for (const char* folder : {"home", "run", "c"}) fs::create_directory(root_ / folder);
+    fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    WriteFile(root_ / "shell", "#!/bin/sh\nexec /bin/bash --norc --noprofile \"$@\"\n");
+    fs::permissions(root_ / "shell", fs::perms::owner_all, fs::perm_options::replace);
+    WriteFile(root_ / "tmux.conf", "set -g status off\n");
+  }
+  ~Sandbox() {
+    if (fs::exists(root_ / "tmux.sock")) {
+      const std::string kill = "tmux -S " + (root_ / "tmux.sock").native() + " kill-server 2>/dev/null";
+      if (std::system(kill.c_str()) != 0) {
+        // the server had ended with its last session
+      }
+    }
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  fs::path operator/(const std::string& name) const { return root_ / name; }
+
+  std::unique_ptr<TerminalDriver> Start(std::vector<std::string> command) const {
+    return std::make_unique<TerminalDriver>(DriverOptions{
+        .command = std::move(command),
+        .environment = {{"HOME", (root_ / "home").native()},
+                        {"XDG_RUNTIME_DIR", (root_ / "run").native()},
+                        {"TAMBRIX_DRIVE_C", (root_ / "c").native()},
+                        {"TAMBRIX_SOCKET", ""},
+                        {"SHELL", (root_ / "shell").native()},
+                        {"PS1", "$ "},
+                        {"INPUTRC", "/dev/null"},
+                        {"HISTFILE", "/dev/null"}},
+    });
+  }
+  std::unique_ptr<TerminalDriver> StartTambrix() const { return Start({(BuildDir() / "tambrix").native()}); }
+  std::unique_ptr<TerminalDriver> StartTmux() const {
+    return Start({"tmux", "-S", (root_ / "tmux.sock").native(), "-f", (root_ / "tmux.conf").native(),
+                  "new-session", "PS1='$ ' exec " + (root_ / "shell").native()});
+  }
+
+ private:
+  fs::path root_;
+};
+
+bool WaitForPrompt(TerminalDriver& driver) {
+  return driver.WaitFor([&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (driver.Row(row) == "$") return true;
+    }
+    return false;
+  });
+}
+
+// Runs `command` at the prompt and waits for the file `done`, which only its end makes; seconds
+// taken. The output is read as fast as it comes and thrown away, so the figure is the program's.
+double TimeCommand(TerminalDriver& driver, const std::string& command, const fs::path& done) {
+  driver.Settle();
+  const auto start = Clock::now();
+  driver.Send(command + "; : >" + done.native() + "\r");
+  while (!fs::exists(done)) {
+    if (Clock::now() - start > std::chrono::minutes(10)) return -1;
+    driver.Discard(5);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  fs::remove(done);
+  return seconds;
+}
+
+std::string Lines(std::size_t bytes) {
+  std::string text;
+  for (int line = 0; text.size() < bytes; ++line) {
+    text += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog " +
+            std::string(static_cast<std::size_t>(line % 23), '.') + "\n";
+  }
+  return text;
+}
+
+void BM_Cat50MegabytesAgainstTmux(benchmark::State& state) {
+  Sandbox sandbox;
+  const fs::path text = sandbox / "big.txt";
+  WriteFile(text, Lines(50u << 20));
+  const std::string command = "cat " + text.native();
+  const fs::path done = sandbox / "done";
+  for (auto _ : state) {
+    auto tambrix = sandbox.StartTambrix();
+    if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
+    const double tambrix_seconds = TimeCommand(*tambrix, command, done);
+    tambrix.reset();
+
+    auto tmux = sandbox.StartTmux();
+    if (!WaitForPrompt(*tmux)) return state.SkipWithError("tmux gave no prompt (is it installed?)");
+    const double tmux_seconds = TimeCommand(*tmux, command, done);
+    tmux.reset();
+
+    if (tambrix_seconds < 0 || tmux_seconds < 0) return state.SkipWithError("the cat did not end");
+    state.SetIterationTime(tambrix_seconds);
+    state.counters["tambrix_s"] = tambrix_seconds;
+    state.counters["tmux_s"] = tmux_seconds;
+    state.counters["tmux_over_tambrix"] = tmux_seconds / tambrix_seconds;
+    state.counters["tambrix_MB_per_s"] = 50.0 / tambrix_seconds;
+  }
+}
+BENCHMARK(BM_Cat50MegabytesAgainstTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From the hot-key chord (and a key that leaves the action prompt for the editor, sent with it)
+// to the last byte of the editor's first frame, with 1,000 entries in the list.
+void BM_PopUpLatency(benchmark::State& state) {
+  Sandbox sandbox;
+  std::string list;
+  for (int i = 1; i <= 1000; ++i) list += "entry " + std::to_string(i) + " echo something useful // note\r\n";
+  WriteFile(sandbox / "c" / "TAMBRIX.DAT", list);
+  auto tambrix = sandbox.StartTambrix();
+  if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
+  for (auto _ : state) {
+    tambrix->Settle(50);
+    const auto start = Clock::now();
+    tambrix->Send(std::string("\x1b\0x", 3));
+    if (!tambrix->WaitForText("F1=Help")) return state.SkipWithError(tambrix->ScreenText().c_str());
+    tambrix->Settle(30);
+    state.SetIterationTime(std::chrono::duration<double>(tambrix->last_output() - start).count());
+    tambrix->Send("\x1bx");  // Alt+X
+    tambrix->WaitFor([&] { return tambrix->ScreenText().find("F1=Help") == std::string::npos; });
+  }
+}
+BENCHMARK(BM_PopUpLatency)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+struct ProcessUse {
+  long switches = 0;  // voluntary and involuntary context switches: the wake-ups
+  long cpu_ticks = 0;
+  long rss_kb = 0;
+};
+
+ProcessUse UseOf(pid_t pid) {
+  ProcessUse use;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    long value = 0;
+    fields >> name >> value;
+    if (name == "voluntary_ctxt_switches:" || name == "nonvoluntary_ctxt_switches:") use.switches += value;
+    if (name == "VmRSS:") use.rss_kb = value;
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream after_name(all.substr(all.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 15; ++i) {
+    after_name >> field;
+    if (i == 14 || i == 15) use.cpu_ticks += std::stol(field);  // utime, stime
+  }
+  return use;
+}
+
+// A session asleep at the shell's prompt with nothing happening, for ten seconds.
+void BM_IdleWhileAsleep(benchmark::State& state) {
+  Sandbox sandbox;
+  auto tambrix = sandbox.StartTambrix();
+  if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
+  tambrix->Settle(500);
+  for (auto _ : state) {
+    const ProcessUse before = UseOf(tambrix->pid());
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const ProcessUse after = UseOf(tambrix->pid());
+    state.SetIterationTime(10);
+    state.counters["wakeups"] = static_cast<double>(after.switches - before.switches);
+    state.counters["cpu_ms"] = static_cast<double>(after.cpu_ticks - before.cpu_ticks) * 1000.0 /
+                               static_cast<double>(sysconf(_SC_CLK_TCK));
+    state.counters["rss_kB"] = static_cast<double>(after.rss_kb);
+  }
+}
+BENCHMARK(BM_IdleWhileAsleep)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace tambrix::e2e
