@@ -1,0 +1,55 @@
+#include "platform/session/typed_keystrokes.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+
+namespace tambrix {
+namespace {
+
+struct TypedKeystrokesTest : ::testing::Test {
+  std::string Typed(Keystroke key) {
+    TypeKeystroke(screen, key);
+    return screen.TakeOutput();
+  }
+  HeadlessHost host;
+  Pc pc{host};
+  ShellScreen screen{pc};
+};
+
+TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
+  const struct {
+    Keystroke key;
+    std::string bytes;
+  } cases[] = {
+      {{0, 71}, "\x1b[H"},          // Home, the hand-back's first key
+      {{0xE0, 79}, "\x1b[F"},       // the grey End key
+      {{'A', 0}, "A"},
+      {{'|', 0}, "|"},
+      {{'\r', 0}, "\r"},            // "|" handed back as Enter
+      {{'\n', 0}, "\n"},            // Ctrl+J
+      {{8, 0}, "\b"},               // a control character as DOS takes it
+      {{8, 0x0E}, "\x7f"},          // the Backspace key
+      {{0x82, 0}, "\xc3\xa9"},      // code page 437 e acute
+      {{0xB3, 0}, "\xe2\x94\x82"},  // a box-drawing line
+      {{0, 59}, "\x1bOP"},          // F1
+      {{0, 134}, "\x1b[24~"},       // F12
+      {{0, 45}, "\x1bx"},           // Alt+X
+      {{0, 115}, "\x1b[1;5D"},      // Ctrl+Left
+      {{0, 15}, "\x1b[Z"},          // Shift+Tab
+      {{0, 127}, "\x1b" "8"},       // Alt+8
+      {{0, 0xFF}, ""},              // no such key
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Typed(c.key), c.bytes) << int{c.key.ch} << "/" << int{c.key.scan};
+  }
+}
+
+TEST_F(TypedKeystrokesTest, HomeFollowsTheShellsCursorKeyMode) {
+  screen.Feed("\x1b[?1h");  // the shell asks for application cursor keys
+  EXPECT_EQ(Typed({0, 71}), "\x1bOH");
+}
+
+}  // namespace
+}  // namespace tambrix
