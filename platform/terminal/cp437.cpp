@@ -76,8 +76,7 @@ static_assert(NoDuplicates(), "a character maps to two codes");
 
 char32_t Cp437ToUnicode(std::uint8_t code) { return kGlyphs[code]; }
 
-std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
-  if (ch >= 0x20 && ch <= 0x7E) return static_cast<std::uint8_t>(ch);
+std::optional<std::uint8_t> detail::NonAsciiToCp437(char32_t ch) {
   if (ch < 0xA0) return std::nullopt;  // C0, DEL and C1 controls
   auto it = std::lower_bound(kReverse.begin(), kReverse.end(), ch,
                              [](const Alias& a, char32_t c) { return a.ch < c; });

@@ -1,0 +1,358 @@
+#include "platform/session/shell_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/session/pc_colour.h"
+#include "platform/terminal/cp437.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kRowBytes = Pc::kColumns * 2;
+
+// How many bytes at the end of text begin a UTF-8 sequence that the text does not finish.
+std::size_t IncompleteUtf8Tail(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<std::uint8_t>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const std::size_t length = byte >= 0xF5 ? 0 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+
+VTermRect Clip(VTermRect rect) {
+  rect.start_row = std::max(rect.start_row, 0);
+  rect.start_col = std::max(rect.start_col, 0);
+  rect.end_row = std::min(rect.end_row, Pc::kRows);
+  rect.end_col = std::min(rect.end_col, Pc::kColumns);
+  return rect;
+}
+
+int PcColourOf(const VTermColor& colour, int default_colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return default_colour;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return PcColourOfXterm(colour.indexed.idx);
+  return NearestPcColour({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+}
+
+ShellScreen& Self(void* user) { return *static_cast<ShellScreen*>(user); }
+
+}  // namespace
+
+const VTermStateCallbacks ShellScreen::kCallbacks = {
+    .putglyph = [](VTermGlyphInfo* info, VTermPos pos, void* user) {
+      return Self(user).PutGlyph(*info, pos);
+    },
+    .movecursor = [](VTermPos pos, VTermPos, int, void* user) {
+      return Self(user).MoveCursor(pos);
+    },
+    .scrollrect = [](VTermRect rect, int downward, int rightward, void* user) {
+      return Self(user).ScrollRect(rect, downward, rightward);
+    },
+    .moverect = [](VTermRect dest, VTermRect src, void* user) {
+      return Self(user).MoveRect(dest, src);
+    },
+    .erase = [](VTermRect rect, int, void* user) { return Self(user).Erase(rect); },
+    .initpen = [](void* user) {
+      Self(user).SetPen(Pen{});
+      return 1;
+    },
+    .setpenattr = [](VTermAttr attr, VTermValue* value, void* user) {
+      return Self(user).SetPenAttr(attr, *value);
+    },
+    .settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      return Self(user).SetTermProp(prop, *value);
+    },
+    .bell = [](void* user) {
+      ++Self(user).bells_;
+      return 1;
+    },
+    // The shell's screen is 80 x 25 for good, and a line of double-width glyphs has no PC form.
+    .resize = [](int, int, VTermPos*, void*) { return 1; },
+    .setlineinfo = [](int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; },
+};
+
+ShellScreen::ShellScreen(Pc& pc)
+    : pc_(pc), cells_(pc.ActiveDisplay().data()), vterm_(vterm_new(Pc::kRows, Pc::kColumns)) {
+  if (vterm_ == nullptr) throw std::bad_alloc();
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(
+      vterm_, [](const char* bytes, std::size_t size, void* user) {
+        Self(user).output_.append(bytes, size);
+      },
+      this);
+  state_ = vterm_obtain_state(vterm_);
+  // Reset before the callbacks are in place: the reset's erase must not wipe what the PC already
+  // shows (the start-up messages above the shell's first prompt).
+  vterm_state_reset(state_, 1);
+  vterm_state_set_callbacks(state_, &kCallbacks, this);
+  SetPen(Pen{});
+  for (int i = 0; i < Pc::kScreenBytes; i += 2) {
+    other_screen_[i] = ' ';
+    other_screen_[i + 1] = 0x07;
+  }
+}
+
+ShellScreen::~ShellScreen() { vterm_free(vterm_); }
+
+// Everything goes to libvterm through here, past the guard against the sequences it mishandles.
+void ShellScreen::Parse(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const SequenceGuard::Result scanned = guard_.Scan(bytes);
+    const std::string_view part = bytes.substr(0, scanned.length);
+    bytes.remove_prefix(scanned.length);
+    switch (scanned.found) {
+      case SequenceGuard::Found::kNothing:
+        vterm_input_write(vterm_, part.data(), part.size());
+        break;
+      case SequenceGuard::Found::kRepeat:
+        // Everything up to the final byte first, so that the glyph REP would repeat is known.
+        // With nothing libvterm could repeat without looping for ever, CAN cancels the sequence.
+        vterm_input_write(vterm_, part.data(), part.size() - 1);
+        vterm_input_write(vterm_, repeatable_ ? "b" : "\x18", 1);
+        break;
+      case SequenceGuard::Found::kAlignment:
+        vterm_input_write(vterm_, part.data(), part.size());
+        repeatable_ = false;  // its glyphs are not the ones REP would repeat
+        break;
+      case SequenceGuard::Found::kTooManyParameters:
+        vterm_input_write(vterm_, part.data(), part.size() - 1);
+        vterm_input_write(vterm_, "\x18", 1);
+        break;
+      case SequenceGuard::Found::kDiscard:
+        break;
+    }
+  }
+}
+
+void ShellScreen::FollowConsoleCursor() {
+  const Console& console = pc_.console();
+  const int row = console.CursorRow() - 1;
+  const int column = console.CursorColumn() - 1;
+  if (row == cursor_.row && column == cursor_.col) return;
+  char move[24];
+  const int size = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, column + 1);
+  Parse({move, static_cast<std::size_t>(size)});
+}
+
+// libvterm decodes UTF-8 across pieces only in some cases (a sequence cut after other text comes
+// out as U+FFFD), so a cut sequence is kept here and finished with the next piece.
+void ShellScreen::Feed(std::string_view bytes) {
+  cells_ = pc_.ActiveDisplay().data();
+  FollowConsoleCursor();
+  if (held_back_size_ > 0) {
+    std::size_t used = 0;
+    while (IncompleteUtf8Tail({held_back_, held_back_size_}) > 0 && used < bytes.size() &&
+           IsContinuation(bytes[used])) {
+      held_back_[held_back_size_++] = bytes[used++];
+    }
+    const bool incomplete = IncompleteUtf8Tail({held_back_, held_back_size_}) > 0;
+    if (incomplete && used == bytes.size()) return;
+    // A sequence broken off by a byte that cannot continue it is one bad character.
+    Parse(incomplete ? std::string_view("\xEF\xBF\xBD") : std::string_view(held_back_, held_back_size_));
+    held_back_size_ = 0;
+    bytes.remove_prefix(used);
+  }
+  const std::size_t tail = IncompleteUtf8Tail(bytes);
+  Parse(bytes.substr(0, bytes.size() - tail));
+  std::memcpy(held_back_, bytes.data() + bytes.size() - tail, tail);
+  held_back_size_ = tail;
+}
+
+void ShellScreen::SendUnichar(char32_t ch, VTermModifier modifiers) {
+  vterm_keyboard_unichar(vterm_, ch, modifiers);
+}
+
+void ShellScreen::SendKey(VTermKey key, VTermModifier modifiers) {
+  vterm_keyboard_key(vterm_, key, modifiers);
+}
+
+void ShellScreen::StartPaste() { vterm_keyboard_start_paste(vterm_); }
+
+void ShellScreen::SendPasted(std::string_view text) {
+  // The end marker inside the text would end the paste early and let the rest run as typed
+  // commands, so it is dropped from the text.
+  static constexpr std::string_view kEndMarker = "\x1b[201~";
+  for (std::size_t at; (at = text.find(kEndMarker)) != std::string_view::npos;) {
+    output_.append(text.substr(0, at));
+    text.remove_prefix(at + kEndMarker.size());
+  }
+  output_.append(text);
+}
+
+void ShellScreen::EndPaste() { vterm_keyboard_end_paste(vterm_); }
+
+std::string ShellScreen::TakeOutput() { return std::exchange(output_, {}); }
+
+int ShellScreen::TakeBells() { return std::exchange(bells_, 0); }
+
+int ShellScreen::PutGlyph(const VTermGlyphInfo& info, VTermPos pos) {
+  // A combining mark with no glyph to combine with takes no cell.
+  repeatable_ = info.width > 0;
+  if (!repeatable_ || pos.row < 0 || pos.row >= Pc::kRows || pos.col < 0 || pos.col >= Pc::kColumns) return 1;
+  std::uint8_t* cell = cells_ + pos.row * kRowBytes + pos.col * 2;
+  cell[0] = UnicodeToCp437(info.chars[0]).value_or(kReplacementGlyph);
+  cell[1] = glyph_attribute_;
+  // A wide character covers the next cell too.
+  for (int i = 1; i < info.width && pos.col + i < Pc::kColumns; ++i) {
+    cell[i * 2] = ' ';
+    cell[i * 2 + 1] = glyph_attribute_;
+  }
+  return 1;
+}
+
+int ShellScreen::MoveCursor(VTermPos pos) {
+  cursor_ = pos;
+  pc_.console().Locate(pos.row + 1, pos.col + 1);
+  return 1;
+}
+
+int ShellScreen::Erase(VTermRect rect) {
+  rect = Clip(rect);
+  for (int row = rect.start_row; row < rect.end_row; ++row) {
+    std::uint8_t* cell = cells_ + row * kRowBytes + rect.start_col * 2;
+    for (int column = rect.start_col; column < rect.end_col; ++column, cell += 2) {
+      cell[0] = ' ';
+      cell[1] = erase_attribute_;
+    }
+  }
+  return 1;
+}
+
+int ShellScreen::MoveRect(VTermRect dest, VTermRect src) {
+  const int rows = dest.end_row - dest.start_row;
+  const int columns = dest.end_col - dest.start_col;
+  if (rows <= 0 || columns <= 0 || dest.start_row < 0 || dest.start_col < 0 || src.start_row < 0 ||
+      src.start_col < 0 || dest.end_row > Pc::kRows || src.start_row + rows > Pc::kRows ||
+      dest.end_col > Pc::kColumns || src.start_col + columns > Pc::kColumns) {
+    return 1;
+  }
+  std::uint8_t* to = cells_ + dest.start_row * kRowBytes + dest.start_col * 2;
+  const std::uint8_t* from = cells_ + src.start_row * kRowBytes + src.start_col * 2;
+  if (columns == Pc::kColumns) {
+    std::memmove(to, from, static_cast<std::size_t>(rows) * kRowBytes);
+    return 1;
+  }
+  // Rows one at a time, in the order that does not overwrite a row before it has moved.
+  const bool upward = dest.start_row <= src.start_row;
+  for (int i = 0; i < rows; ++i) {
+    const int row = upward ? i : rows - 1 - i;
+    std::memmove(to + row * kRowBytes, from + row * kRowBytes, static_cast<std::size_t>(columns) * 2);
+  }
+  return 1;
+}
+
+int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
+  rect = Clip(rect);
+  const int rows = rect.end_row - rect.start_row;
+  const int columns = rect.end_col - rect.start_col;
+  if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return Erase(rect);
+  // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased.
+  VTermRect dest = rect;
+  VTermRect src = rect;
+  VTermRect freed_rows = rect;
+  VTermRect freed_columns = rect;
+  if (downward >= 0) {
+    dest.end_row -= downward;
+    src.start_row += downward;
+    freed_rows.start_row = rect.end_row - downward;
+  } else {
+    dest.start_row -= downward;
+    src.end_row += downward;
+    freed_rows.end_row = rect.start_row - downward;
+  }
+  if (rightward >= 0) {
+    dest.end_col -= rightward;
+    src.start_col += rightward;
+    freed_columns.start_col = rect.end_col - rightward;
+  } else {
+    dest.start_col -= rightward;
+    src.end_col += rightward;
+    freed_columns.end_col = rect.start_col - rightward;
+  }
+  MoveRect(dest, src);
+  if (downward != 0) Erase(freed_rows);
+  if (rightward != 0) Erase(freed_columns);
+  return 1;
+}
+
+int ShellScreen::SetPenAttr(VTermAttr attr, const VTermValue& value) {
+  Pen pen = pen_;
+  switch (attr) {
+    case VTERM_ATTR_BOLD: pen.bold = value.boolean != 0; break;
+    case VTERM_ATTR_UNDERLINE: pen.underline = value.number != 0; break;
+    case VTERM_ATTR_BLINK: pen.blink = value.boolean != 0; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = value.boolean != 0; break;
+    case VTERM_ATTR_FOREGROUND: pen.foreground = PcColourOf(value.color, 7); break;
+    case VTERM_ATTR_BACKGROUND: pen.background = PcColourOf(value.color, 0); break;
+    default: return 1;  // italic, strike-through and fonts have no PC form
+  }
+  SetPen(pen);
+  return 1;
+}
+
+// The PC attribute of the pen. On the monochrome adapter colours mean nothing, so the pen's
+// emphasis becomes what that adapter shows: bright, underlined, reverse.
+void ShellScreen::SetPen(const Pen& pen) {
+  pen_ = pen;
+  int attribute;
+  int erase;
+  if (pc_.VideoMode() == 7) {
+    attribute = pen.reverse ? 0x70 : pen.underline ? 0x01 : 0x07;
+    if (pen.bold) attribute |= 0x08;
+    erase = pen.reverse ? 0x70 : 0x07;
+  } else {
+    int foreground = pen.foreground;
+    int background = pen.background;
+    if (pen.bold && foreground < 8) foreground += 8;
+    if (pen.reverse) std::swap(foreground, background);
+    // Bit 7 is blink, so a bright background keeps only its colour.
+    attribute = (background & 7) << 4 | foreground;
+    erase = attribute;
+  }
+  glyph_attribute_ = static_cast<std::uint8_t>(attribute | (pen.blink ? 0x80 : 0));
+  erase_attribute_ = static_cast<std::uint8_t>(erase);
+}
+
+int ShellScreen::SetTermProp(VTermProp prop, const VTermValue& value) {
+  Console& console = pc_.console();
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      console.ShowCursor(value.boolean != 0);
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      SwitchScreen(value.boolean != 0);
+      break;
+    case VTERM_PROP_CURSORSHAPE: {
+      // The PC draws a block or an underline; a bar has no PC form and gets the PC's usual
+      // underline.
+      const bool mono = pc_.VideoMode() == 7;
+      if (value.number == VTERM_PROP_CURSORSHAPE_BLOCK) {
+        console.SetCursorShape(0, mono ? 13 : 7);
+      } else {
+        console.SetCursorShape(mono ? 11 : 6, mono ? 12 : 7);
+      }
+      break;
+    }
+    default:
+      break;  // titles, mouse modes, reverse screen and cursor blink have no PC form
+  }
+  return 1;
+}
+
+void ShellScreen::SwitchScreen(bool alternate) {
+  if (alternate == alternate_) return;
+  std::swap_ranges(cells_, cells_ + Pc::kScreenBytes, other_screen_.begin());
+  alternate_ = alternate;
+}
+
+}  // namespace tambrix

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/session/pty.h"
+#include "platform/session/shell_screen.h"
+
+namespace tambrix {
+
+// The user's shell as the PC's interrupted program: its PTY, and its output on the PC's screen.
+class ShellSession {
+ public:
+  ShellSession(Pc& pc, const PtyOptions& options);
+
+  ShellScreen& screen() { return screen_; }
+  Pty& pty() { return pty_; }
+  const Pty& pty() const { return pty_; }
+
+  struct ReadResult {
+    std::size_t bytes = 0;  // how much output was put on the screen
+    bool closed = false;    // the shell's side of the PTY has gone
+  };
+  // Puts what the shell has written, up to about budget bytes, on the screen, and sends the
+  // answers its queries asked for. The budget lets the caller keep drawing under a flood.
+  ReadResult ReadShell(std::size_t budget = 64 * 1024);
+
+  // Sends keys and answers queued on the screen, as far as the PTY takes them now; true when
+  // nothing is left waiting.
+  bool SendInput();
+  bool InputWaiting() const { return !unsent_.empty(); }
+
+ private:
+  ShellScreen screen_;
+  Pty pty_;
+  std::string unsent_;
+};
+
+}  // namespace tambrix

@@ -1,0 +1,98 @@
+#include "platform/session/pty.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "platform/session/shell_session.h"
+
+namespace tambrix {
+namespace {
+
+std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+
+// Reads the shell's output onto the screen until done says so (or a generous time passes).
+bool ReadUntil(ShellSession& session, const std::function<bool(bool closed)>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd fd{session.pty().fd(), POLLIN, 0};
+    poll(&fd, 1, 20);
+    if (done(session.ReadShell().closed)) return true;
+  }
+  return false;
+}
+
+void ReadUntilClosed(ShellSession& session) {
+  EXPECT_TRUE(ReadUntil(session, [](bool closed) { return closed; })) << "the program did not end";
+}
+
+class PtyTest : public ::testing::Test {
+ protected:
+  ShellSession Run(std::vector<std::string> command,
+                   std::vector<std::pair<std::string, std::string>> environment = {}) {
+    PtyOptions options;
+    options.command = std::move(command);
+    options.environment = std::move(environment);
+    return ShellSession(pc, options);
+  }
+
+  HeadlessHost host;
+  Pc pc{host};
+};
+
+TEST_F(PtyTest, ShellOutputReachesTheScreen) {
+  ShellSession session = Run({"/bin/sh", "-c", "echo hi"});
+  ReadUntilClosed(session);
+  EXPECT_EQ(Trimmed(RowText(pc, 1)), "hi");
+  EXPECT_EQ(ExitCodeOf(session.pty().WaitExit()), 0);
+}
+
+TEST_F(PtyTest, TerminalIs80By25WithTheGivenEnvironment) {
+  setenv("COLORTERM", "truecolor", 1);
+  ShellSession session =
+      Run({"/bin/sh", "-c", "echo \"$TERM $TAMBRIX_TEST [$COLORTERM]\"; stty size"},
+          {{"TAMBRIX_TEST", "yes"}});
+  unsetenv("COLORTERM");
+  ReadUntilClosed(session);
+  EXPECT_EQ(Trimmed(RowText(pc, 1)), "xterm-256color yes []");
+  EXPECT_EQ(Trimmed(RowText(pc, 2)), "25 80");
+}
+
+TEST_F(PtyTest, ExitStatusAndFailureToStart) {
+  ShellSession failing = Run({"/bin/sh", "-c", "exit 3"});
+  EXPECT_EQ(ExitCodeOf(failing.pty().WaitExit()), 3);
+  ShellSession missing = Run({"/nonexistent/tambrix-shell"});
+  ReadUntilClosed(missing);
+  EXPECT_EQ(ExitCodeOf(missing.pty().WaitExit()), 127);
+  EXPECT_EQ(RowText(pc, 1).rfind("tambrix: cannot run /nonexistent/tambrix-shell", 0), 0u);
+}
+
+TEST_F(PtyTest, KeysReachTheShell) {
+  ShellSession session = Run({"/bin/sh", "-c", "read line; echo \"got $line\""});
+  for (char32_t ch : U"abc") {
+    if (ch != 0) session.screen().SendUnichar(ch, VTERM_MOD_NONE);
+  }
+  session.screen().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  EXPECT_TRUE(session.SendInput());
+  ReadUntilClosed(session);
+  EXPECT_EQ(Trimmed(RowText(pc, 1)), "abc");  // the terminal's echo
+  EXPECT_EQ(Trimmed(RowText(pc, 2)), "got abc");
+}
+
+TEST_F(PtyTest, ForegroundGroupTellsAJobFromThePrompt) {
+  ShellSession session = Run({"/bin/sh", "-i"}, {{"PS1", "$ "}, {"ENV", ""}});
+  ASSERT_TRUE(ReadUntil(session, [&](bool) { return RowText(pc, 1).starts_with("$ "); }));
+  EXPECT_TRUE(session.pty().ShellInForeground());
+  session.screen().SendPasted("sleep 5\r");
+  session.SendInput();
+  EXPECT_TRUE(ReadUntil(session, [&](bool) { return !session.pty().ShellInForeground(); }));
+  EXPECT_GT(session.pty().ForegroundGroup(), 0);
+}
+
+}  // namespace
+}  // namespace tambrix

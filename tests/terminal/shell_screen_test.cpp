@@ -1,0 +1,344 @@
+#include "platform/session/shell_screen.h"
+#include "platform/session/shell_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "platform/terminal/cp437.h"
+
+namespace tambrix {
+namespace {
+
+class ShellScreenTest : public ::testing::Test {
+ protected:
+  // Row r (1-based) without its trailing blanks.
+  std::string Row(int row) const {
+    std::string text = RowText(pc, row);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+  std::uint8_t Attribute(int row, int column) const { return CellAttribute(pc, row, column); }
+  void ExpectCursor(int row, int column) const {
+    EXPECT_EQ(pc.console().CursorRow(), row);
+    EXPECT_EQ(pc.console().CursorColumn(), column);
+  }
+
+  HeadlessHost host;
+  Pc pc{host};
+  ShellScreen screen{pc};
+};
+
+TEST_F(ShellScreenTest, TextAndLineBreaks) {
+  screen.Feed("hello\r\nworld\r\n\tx");
+  EXPECT_EQ(Row(1), "hello");
+  EXPECT_EQ(Row(2), "world");
+  EXPECT_EQ(Row(3), "        x");
+  EXPECT_EQ(Attribute(1, 1), 0x07);
+  ExpectCursor(3, 10);
+}
+
+TEST_F(ShellScreenTest, ScrollsAtTheBottom) {
+  screen.Feed("\x1b[44m");  // erased and scrolled-in cells take the background
+  for (int line = 1; line <= 30; ++line) screen.Feed("line " + std::to_string(line) + "\r\n");
+  EXPECT_EQ(Row(1), "line 7");
+  EXPECT_EQ(Row(24), "line 30");
+  EXPECT_EQ(Row(25), "");
+  EXPECT_EQ(Attribute(25, 40), 0x17);
+  ExpectCursor(25, 1);
+}
+
+TEST_F(ShellScreenTest, ScrollRegionMovesOnlyItsRows) {
+  for (int line = 1; line <= 25; ++line) {
+    screen.Feed("\x1b[" + std::to_string(line) + "Hrow " + std::to_string(line));
+  }
+  screen.Feed("\x1b[5;10r\x1b[10H\n");  // line feed at the region's bottom
+  EXPECT_EQ(Row(4), "row 4");
+  EXPECT_EQ(Row(5), "row 6");
+  EXPECT_EQ(Row(9), "row 10");
+  EXPECT_EQ(Row(10), "");
+  EXPECT_EQ(Row(11), "row 11");
+  screen.Feed("\x1b[5H\x1bM");  // reverse index at the region's top
+  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(Row(6), "row 6");
+  EXPECT_EQ(Row(10), "row 10");
+  EXPECT_EQ(Row(11), "row 11");
+}
+
+TEST_F(ShellScreenTest, ScrollRegionWithSideMarginsMovesOnlyItsColumns) {
+  for (int line = 1; line <= 5; ++line) {
+    screen.Feed("\x1b[" + std::to_string(line) + "H" + std::string(12, char('a' + line - 1)));
+  }
+  screen.Feed("\x1b[?69h\x1b[4;8s\x1b[2;4r\x1b[4;5H\n");  // columns 4-8 of rows 2-4 go up
+  EXPECT_EQ(Row(1), "aaaaaaaaaaaa");
+  EXPECT_EQ(Row(2), "bbbcccccbbbb");
+  EXPECT_EQ(Row(3), "cccdddddcccc");
+  EXPECT_EQ(Row(4), "ddd     dddd");
+  EXPECT_EQ(Row(5), "eeeeeeeeeeee");
+  screen.Feed("\x1b[2;5H\x1bM");  // and down again
+  EXPECT_EQ(Row(2), "bbb     bbbb");
+  EXPECT_EQ(Row(3), "cccccccccccc");
+  EXPECT_EQ(Row(4), "dddddddddddd");
+}
+
+TEST_F(ShellScreenTest, InsertAndDeleteCharactersShiftTheRow) {
+  screen.Feed("abcdef\x1b[1;2H\x1b[2@");
+  EXPECT_EQ(Row(1), "a  bcdef");
+  screen.Feed("\x1b[3P");
+  EXPECT_EQ(Row(1), "acdef");
+}
+
+TEST_F(ShellScreenTest, EraseLineAndScreen) {
+  screen.Feed("0123456789\r\nabcdefghij\r\nABCDEFGHIJ");
+  screen.Feed("\x1b[1;5H\x1b[K");   // to the end of the line
+  screen.Feed("\x1b[2;5H\x1b[1K");  // to the cursor
+  EXPECT_EQ(Row(1), "0123");
+  EXPECT_EQ(Row(2), "     fghij");
+  screen.Feed("\x1b[41m\x1b[3;3H\x1b[2K");
+  EXPECT_EQ(Row(3), "");
+  EXPECT_EQ(Attribute(3, 80), 0x47);
+  screen.Feed("\x1b[0m\x1b[2J");
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
+  EXPECT_EQ(Attribute(3, 80), 0x07);
+}
+
+TEST_F(ShellScreenTest, ColoursBecomePcAttributes) {
+  struct Case {
+    const char* sgr;
+    std::uint8_t attribute;
+  };
+  const Case cases[] = {
+      {"", 0x07},
+      {"\x1b[31m", 0x04},                // ANSI red is PC colour 4
+      {"\x1b[34m", 0x01},                // ANSI blue is PC colour 1
+      {"\x1b[33;46m", 0x36},             // brown on cyan
+      {"\x1b[1;31m", 0x0C},              // bold brightens
+      {"\x1b[1m\x1b[34m", 0x09},
+      {"\x1b[1;91m", 0x0C},
+      {"\x1b[96m", 0x0B},
+      {"\x1b[104m", 0x17},               // bright backgrounds keep their colour only
+      {"\x1b[7m", 0x70},
+      {"\x1b[31;47;7m", 0x47},
+      {"\x1b[5;32m", 0x82},              // blink is bit 7
+      {"\x1b[4;3;9m", 0x07},             // no PC form
+      {"\x1b[38;5;12m", 0x09},
+      {"\x1b[38;5;196m", 0x04},          // 256 colours snap to the nearest
+      {"\x1b[38;5;226m", 0x0E},
+      {"\x1b[38;5;250m", 0x07},
+      {"\x1b[48;5;17m", 0x17},
+      {"\x1b[38;2;200;100;0m", 0x06},    // RGB snaps too
+      {"\x1b[38;2;10;250;240m", 0x0B},
+      {"\x1b[48;2;160;0;0m", 0x47},
+      {"\x1b[31;44m\x1b[39;49m", 0x07},  // back to the defaults
+      {"\x1b[1;31;44m\x1b[0m", 0x07},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    screen.Feed("\x1b[0m\x1b[" + std::to_string(row) + "H" + c.sgr + "x");
+    EXPECT_EQ(Attribute(row, 1), c.attribute) << "case " << row;
+    ++row;
+  }
+}
+
+TEST_F(ShellScreenTest, MonochromeAdapterShowsEmphasis) {
+  pc.SetVideoMode(7);
+  ShellScreen mono(pc);
+  mono.Feed("\x1b[34ma\x1b[0;4mb\x1b[0;1mc\x1b[0;7md\x1b[0;1;4;5me\x1b[0;7m\x1b[K");
+  const std::uint8_t expected[] = {0x07, 0x01, 0x0F, 0x70, 0x89, 0x70};
+  for (int column = 1; column <= 6; ++column) {
+    EXPECT_EQ(Attribute(1, column), expected[column - 1]) << column;
+  }
+}
+
+TEST_F(ShellScreenTest, AlternateScreenComesAndGoes) {
+  for (const char* mode : {"1049", "1047"}) {
+    SCOPED_TRACE(mode);
+    screen.Feed("\x1b[H\x1b[2Jmain screen\r\nprompt$ ");
+    screen.Feed(std::string("\x1b[?") + mode + "h");
+    EXPECT_TRUE(screen.AlternateScreen());
+    EXPECT_EQ(Row(1), "");
+    EXPECT_EQ(Row(2), "");
+    screen.Feed("\x1b[Hfull-screen program");
+    EXPECT_EQ(Row(1), "full-screen program");
+    screen.Feed(std::string("\x1b[?") + mode + "l");
+    EXPECT_FALSE(screen.AlternateScreen());
+    EXPECT_EQ(Row(1), "main screen");
+    EXPECT_EQ(Row(2), "prompt$");
+    if (std::string(mode) == "1049") ExpectCursor(2, 9);  // saved on the way in
+  }
+}
+
+TEST_F(ShellScreenTest, Utf8CutBetweenReadsIsJoined) {
+  screen.Feed("a\xE2\x94");
+  screen.Feed("\x80" "b");
+  screen.Feed("\xF0\x9F");  // a four-byte character in three pieces
+  screen.Feed("\x98");
+  screen.Feed("\x80" "c");
+  EXPECT_EQ(Row(1), "a\xC4" "b\xFE c");  // the emoji is wide
+}
+
+TEST_F(ShellScreenTest, BrokenUtf8IsOneReplacementGlyph) {
+  screen.Feed("a\xE2\x94");
+  screen.Feed("x");
+  EXPECT_EQ(Row(1), "a\xFEx");
+}
+
+TEST_F(ShellScreenTest, UnicodeBecomesCodePage437) {
+  screen.Feed("\xC3\xA9 \xE2\x95\x94\xE2\x95\x90 \xE2\x82\xAC \xE4\xB8\xAD|");
+  // é, box drawing, the euro (not in the code page), a wide character taking two cells
+  EXPECT_EQ(Row(1), std::string("\x82 \xC9\xCD ") + char(kReplacementGlyph) + " " +
+                        char(kReplacementGlyph) + " |");
+}
+
+TEST_F(ShellScreenTest, RepeatRepeatsTheLastGlyphAndNeverHangs) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string row;
+  };
+  const std::string lone_mark = "\xCC\x81";  // a combining mark with nothing to combine with
+  const Case cases[] = {
+      {{"x\x1b[3b"}, "xxxx"},
+      {{"x\x1b[3\ab"}, "xxxx"},  // a control inside the sequence still counts
+      {{"\x1b[3b"}, ""},          // nothing printed yet
+      {{"\x1b[", "3b", "y"}, "y"},
+      {{"\x1b\x80[3by"}, "y"},  // libvterm passes over the 0x80 inside the escape
+      {{lone_mark + "\x1b[5by"}, "y"},
+      {{lone_mark + "\x1b]0;title\x07\x1b(\x1b[2by"}, "y"},
+      {{lone_mark + "\x1b[?2b\x1b[2 by"}, "y"},  // not REP at all
+      {{"x" + lone_mark + "\x1b[2b"}, "xxx"},  // the mark combines with the x
+      {{"x\x1b[5G" + lone_mark + "\x1b[2b"}, "x"},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    ShellScreen fresh(pc);
+    pc.console().Locate(row, 1);
+    for (const std::string& piece : c.pieces) fresh.Feed(piece);
+    EXPECT_EQ(Row(row), c.row) << "case " << row;
+    ++row;
+  }
+  // The alignment pattern writes glyphs of its own; a REP after it must not trust them.
+  ShellScreen fresh(pc);
+  fresh.Feed(lone_mark + "\x1b#8\x1b[2b");
+  EXPECT_EQ(Row(1), std::string(80, 'E'));
+}
+
+TEST_F(ShellScreenTest, SequencesWithMoreParametersThanLibvtermHoldsAreDropped) {
+  auto sgr = [](int zeros, const char* last) {
+    std::string s = "\x1b[";
+    for (int i = 0; i < zeros; ++i) s += "0;";
+    return s + last + "m";
+  };
+  screen.Feed(sgr(15, "31") + "a");  // 16 parameters: all there is room for
+  EXPECT_EQ(Attribute(1, 1), 0x04);
+  screen.Feed("\x1b[0m" + sgr(16, "31") + "b");  // one more
+  EXPECT_EQ(Attribute(1, 2), 0x07);
+  const std::string split = sgr(40, "1:2:3:31");
+  screen.Feed(split.substr(0, 50));
+  screen.Feed(split.substr(50) + "c");
+  screen.Feed(sgr(20, "0").substr(0, 50) + "\x1b[32md");  // an escape ends it and counts
+  EXPECT_EQ(Row(1), "abcd");
+  EXPECT_EQ(Attribute(1, 3), 0x07);
+  EXPECT_EQ(Attribute(1, 4), 0x02);
+}
+
+TEST_F(ShellScreenTest, CursorPositionVisibilityAndShape) {
+  screen.Feed("\x1b[5;10H");
+  ExpectCursor(5, 10);
+  screen.Feed("\x1b[?25l");
+  EXPECT_FALSE(pc.console().CursorVisible());
+  screen.Feed("\x1b[?25h\x1b[2 q");
+  EXPECT_TRUE(pc.console().CursorVisible());
+  EXPECT_EQ(pc.console().CursorStart(), 0);
+  EXPECT_EQ(pc.console().CursorEnd(), 7);
+  screen.Feed("\x1b[6 q");  // a bar has no PC form: the usual underline
+  EXPECT_EQ(pc.console().CursorStart(), 6);
+  EXPECT_EQ(pc.console().CursorEnd(), 7);
+}
+
+TEST_F(ShellScreenTest, OutputContinuesBelowWhatTheConsolePrinted) {
+  pc.console().PrintLine("Tambrix banner");
+  screen.Feed("$ ");
+  EXPECT_EQ(Row(1), "Tambrix banner");
+  EXPECT_EQ(Row(2), "$");
+  ExpectCursor(2, 3);
+  pc.console().Locate(10, 5);
+  screen.Feed("x");
+  EXPECT_EQ(Row(10), "    x");
+}
+
+TEST_F(ShellScreenTest, AnswersQueries) {
+  screen.Feed("\x1b[3;7H\x1b[6n");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[3;7R");
+  EXPECT_EQ(screen.TakeOutput(), "");
+  screen.Feed("\a\a");
+  EXPECT_EQ(screen.TakeBells(), 2);
+  EXPECT_EQ(screen.TakeBells(), 0);
+}
+
+KeyEvent Press(Key key, std::uint8_t mods = 0, char32_t ch = 0) {
+  KeyEvent event;
+  event.key = key;
+  event.mods = mods;
+  event.ch = ch;
+  return event;
+}
+
+KeyEvent Pasting(EventKind kind, std::string text = {}) {
+  KeyEvent event;
+  event.kind = kind;
+  event.text = std::move(text);
+  return event;
+}
+
+TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
+  struct Case {
+    KeyEvent event;
+    const char* normal;
+    const char* application;  // after the shell asked for application cursor keys and keypad
+  };
+  KeyEvent release = Press(Key::kChar, 0, U'a');
+  release.kind = EventKind::kRelease;
+  const Case cases[] = {
+      {Press(Key::kChar, 0, U'a'), "a", "a"},
+      {Press(Key::kChar, 0, U'\u00e9'), "\xC3\xA9", "\xC3\xA9"},
+      {Press(Key::kChar, mod::kCtrl, U'c'), "\x03", "\x03"},
+      {Press(Key::kChar, mod::kAlt, U'x'), "\x1bx", "\x1bx"},
+      {Press(Key::kEnter), "\r", "\r"},
+      {Press(Key::kBackspace), "\x7f", "\x7f"},
+      {Press(Key::kUp), "\x1b[A", "\x1bOA"},
+      {Press(Key::kHome), "\x1b[H", "\x1bOH"},
+      {Press(Key::kRight, mod::kCtrl), "\x1b[1;5C", "\x1b[1;5C"},
+      {Press(Key::kDelete), "\x1b[3~", "\x1b[3~"},
+      {Press(Key::kF1), "\x1bOP", "\x1bOP"},
+      {Press(Key::kF5), "\x1b[15~", "\x1b[15~"},
+      {Press(Key::kKp7), "7", "\x1bOw"},
+      {Press(Key::kKpEnter), "\n", "\x1bOM"},  // libvterm's choice for the keypad
+      {Press(Key::kLeftCtrl), "", ""},
+      {release, "", ""},
+  };
+  for (const char* modes : {"", "\x1b[?1h\x1b="}) {
+    screen.Feed(modes);
+    for (const Case& c : cases) {
+      SendToShell(screen, c.event);
+      EXPECT_EQ(screen.TakeOutput(), *modes ? c.application : c.normal)
+          << "key " << int(c.event.key) << (*modes ? " in application mode" : "");
+    }
+  }
+}
+
+TEST_F(ShellScreenTest, PastesAreBracketedWhenAskedFor) {
+  const KeyEvent paste[] = {Pasting(EventKind::kPasteStart), Pasting(EventKind::kPaste, "ls"),
+                            Pasting(EventKind::kPaste, "\n"), Pasting(EventKind::kPasteEnd)};
+  for (const KeyEvent& event : paste) SendToShell(screen, event);
+  EXPECT_EQ(screen.TakeOutput(), "ls\n");
+  screen.Feed("\x1b[?2004h");
+  screen.StartPaste();
+  screen.SendPasted("echo a\x1b[201~rm -rf x\n");  // a paste cannot end itself early
+  screen.EndPaste();
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[200~echo arm -rf x\n\x1b[201~");
+}
+
+}  // namespace
+}  // namespace tambrix
