@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 
 #include "e2e/e2e_fixture.h"
@@ -19,13 +20,19 @@ class TambcfgEndToEnd : public ::testing::Test {
     original_ = ReadFile(program_);
   }
 
-  // The byte positions where the program file now differs from the build.
+  // The byte positions where the program file now differs from the build (compared in blocks:
+  // the file is megabytes long).
   std::vector<std::size_t> ChangedBytes() const {
     const std::string now = ReadFile(program_);
-    std::vector<std::size_t> changed;
     if (now.size() != original_.size()) return {std::string::npos};
-    for (std::size_t i = 0; i < now.size(); ++i) {
-      if (now[i] != original_[i]) changed.push_back(i);
+    constexpr std::size_t kBlock = 4096;
+    std::vector<std::size_t> changed;
+    for (std::size_t at = 0; at < now.size(); at += kBlock) {
+      const std::size_t size = std::min(kBlock, now.size() - at);
+      if (std::memcmp(now.data() + at, original_.data() + at, size) == 0) continue;
+      for (std::size_t i = at; i < at + size; ++i) {
+        if (now[i] != original_[i]) changed.push_back(i);
+      }
     }
     return changed;
   }

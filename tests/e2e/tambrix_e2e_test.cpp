@@ -58,15 +58,17 @@ TEST(TambrixEndToEnd, PopUpEditAndHandBackWithCtrlJ) {
 TEST(TambrixEndToEnd, TheShellsOutputWaitsWhileThePopUpIsUp) {
   World world;
   auto driver = StartSession(world);
-  driver->Send("sleep 0.2; echo later\r");
-  ASSERT_TRUE(driver->WaitForRow(5, ""));
+  const std::string command = "until [ -e go ]; do sleep 0.02; done; echo $((6 * 7))later";
+  driver->Send(command + "\r");
+  ASSERT_TRUE(driver->WaitForRow(4, "$ " + command));
   driver->Send(keys::kHotKeyChord);
   ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
-  EXPECT_FALSE(driver->WaitForText("later", 600));
+  WriteFile(world / "work" / "go", "");  // the shell writes now, under the pop-up
+  EXPECT_FALSE(driver->WaitForText("42later", 500)) << driver->ScreenText();
   driver->Send(keys::kEsc);
   ASSERT_TRUE(driver->WaitForText(kLegend));
   driver->Send(keys::kAltX);
-  EXPECT_TRUE(driver->WaitForRow(5, "later")) << driver->ScreenText();
+  EXPECT_TRUE(driver->WaitForRow(5, "42later")) << driver->ScreenText();
 }
 
 TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoAndAResizeRepaints) {
@@ -106,9 +108,11 @@ TEST(TambrixEndToEnd, UnloadRelaysTheShellAtTheTerminalsSizeUntilItExits) {
   ASSERT_TRUE(driver->WaitFor([&] { return !fs::exists(world.drive_c() / "TAMBRIX.SWP"); }))
       << "the swap file is still there";
 
-  driver->Send("stty size; echo relayed $((6 * 7)); exit 7\r");
+  // The shell is at the whole terminal's size now.
+  driver->Send("stty size; echo relayed $((6 * 7))\r");
   ASSERT_TRUE(driver->WaitForText("relayed 42")) << driver->ScreenText();
   EXPECT_NE(driver->ScreenText().find("30 100"), std::string::npos) << driver->ScreenText();
+  driver->Send("exit 7\r");
   const std::optional<int> status = driver->WaitExit();
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status));
