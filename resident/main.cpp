@@ -15,6 +15,7 @@
 #include "platform/printer.h"
 #include "platform/resident_services.h"
 #include "platform/terminal/session_host.h"
+#include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
 #include "resident/startup.h"
@@ -32,7 +33,13 @@ std::string CommandTail(int argc, char** argv) {
   return tail;
 }
 
-int Run(int argc, char** argv, Tty& tty, std::string& standard_error) {
+struct Outcome {
+  int status = 1;
+  int ended_by = 0;  // the signal that ended the session, if one did
+  std::string standard_error;
+};
+
+void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   const Environment environment = ProcessEnvironment();
   DriveMap drives(environment, std::filesystem::current_path());
   DosFiles files(drives);
@@ -42,9 +49,9 @@ int Run(int argc, char** argv, Tty& tty, std::string& standard_error) {
   PowerOn(pc, environment);
   SessionHost session(terminal, pc, environment);
   ResidentServices services(pc, files, session);
-  const int status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services);
-  standard_error = session.standard_error();
-  return status;
+  outcome.status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services);
+  outcome.standard_error = session.standard_error();
+  outcome.ended_by = session.ended_by();
 }
 
 }  // namespace
@@ -57,16 +64,16 @@ int main(int argc, char** argv) {
     std::fputs("tambrix: standard input is not a terminal\n", stderr);
     return 1;
   }
-  std::string standard_error;
-  int status = 1;
+  Outcome outcome;
   try {
-    status = Run(argc, argv, *tty, standard_error);
+    Run(argc, argv, *tty, outcome);
   } catch (const std::exception& error) {
-    standard_error += std::string("tambrix: ") + error.what() + "\n";
+    outcome.standard_error += std::string("tambrix: ") + error.what() + "\n";
   } catch (const Failure& failure) {
-    standard_error += "tambrix: run-time error " + std::to_string(failure.code) + "\n";
+    outcome.standard_error += "tambrix: run-time error " + std::to_string(failure.code) + "\n";
   }
   tty->Leave();
-  std::fputs(standard_error.c_str(), stderr);
-  return status;
+  std::fputs(outcome.standard_error.c_str(), stderr);
+  if (outcome.ended_by != 0) SignalWatch::EndBy(outcome.ended_by);
+  return outcome.status;
 }

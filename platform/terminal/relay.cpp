@@ -53,6 +53,7 @@ int RelayShell(TerminalHost& terminal, Pty& pty) {
 
     if (fds[2].revents & POLLIN) {
       SignalWatch::Caught caught = terminal.signals().Take();
+      if (caught.end != 0) terminal.EndBy(caught.end);  // the shell is hung up as we go
       if (caught.stop) {
         tty.Leave();
         raise(SIGSTOP);

@@ -78,6 +78,10 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
         {socket_ ? socket_->fd() : -1, POLLIN, 0},
     }};
     const TerminalHost::Turn turn = terminal_.Wait(pc_, extra, deadline);
+    if (turn.end != 0) {
+      ended_by_ = turn.end;  // the world ends: the swap file goes, the shell is hung up
+      return 128 + turn.end;
+    }
 
     for (const KeyEvent& event : turn.keys) HandleKey(services, event);
     if (turn.console_shift && terminal_.FollowConsoleShift(pc_, *turn.console_shift)) {

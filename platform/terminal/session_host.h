@@ -39,6 +39,9 @@ class SessionHost : public ResidentHost {
   // What was reported on the standard error device, for the user's terminal once it is theirs
   // again.
   const std::string& standard_error() const { return standard_error_; }
+  // The signal that ended the session while Tambrix slept, if one did: the process is to end by
+  // it once everything is put away.
+  int ended_by() const { return ended_by_; }
 
  private:
   void Start();
@@ -65,6 +68,7 @@ class SessionHost : public ResidentHost {
   std::int64_t last_frame_ = 0;
   std::optional<double> next_tick_;  // ms on the monotonic clock, while keystrokes are queued
   std::string standard_error_;
+  int ended_by_ = 0;
 };
 
 }  // namespace tambrix

@@ -12,7 +12,7 @@ namespace {
 sigset_t WatchedSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD}) sigaddset(&set, s);
+  for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD, SIGTERM, SIGHUP, SIGINT}) sigaddset(&set, s);
   return set;
 }
 
@@ -45,10 +45,23 @@ SignalWatch::Caught SignalWatch::Take() {
       case SIGCONT: caught.continued = true; break;
       case SIGTSTP: caught.stop = true; break;
       case SIGCHLD: caught.child = true; break;
+      case SIGTERM:
+      case SIGHUP:
+      case SIGINT: caught.end = static_cast<int>(info.ssi_signo); break;
       default: break;
     }
   }
   return caught;
+}
+
+void SignalWatch::EndBy(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default is not to end the process
 }
 
 }  // namespace tambrix

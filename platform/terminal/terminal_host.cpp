@@ -93,6 +93,8 @@ bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
   const std::size_t count = std::min(awake_watches_.size(), fds.size());
   for (std::size_t i = 0; i < count; ++i) fds[i] = {awake_watches_[i].fd, POLLIN, 0};
   const Turn turn = Wait(pc, std::span(fds.data(), count), deadline_ms);
+  // Asked to end in the middle of a pop-up: nothing of the program's state can be saved.
+  if (turn.end != 0) EndBy(turn.end);
   for (std::size_t i = 0; i < count; ++i) {
     if (fds[i].revents != 0) awake_watches_[i].ready();
   }
@@ -220,6 +222,7 @@ void TerminalHost::HandleSignals(Turn& turn) {
     const SignalWatch::Caught later = signals_.Take();
     caught.resized |= later.resized;
     caught.child |= later.child;
+    caught.end = later.end != 0 ? later.end : caught.end;
     caught.continued = true;
   }
   if (caught.continued && entered) {
@@ -236,6 +239,12 @@ void TerminalHost::HandleSignals(Turn& turn) {
     turn.redraw = true;
   }
   turn.child_ended = caught.child;
+  turn.end = caught.end;
+}
+
+void TerminalHost::EndBy(int signal) {
+  tty_.Leave();
+  SignalWatch::EndBy(signal);
 }
 
 void TerminalHost::SyncTicks(Pc& pc) {

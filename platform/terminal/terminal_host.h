@@ -67,6 +67,7 @@ class TerminalHost : public Host {
     std::vector<KeyEvent> keys;                 // keys, pastes and the hot-key chord, in order
     std::optional<std::uint8_t> console_shift;  // on a Linux console: the shift flags now
     bool child_ended = false;                   // SIGCHLD
+    int end = 0;                                // a signal that asks the process to end
     bool redraw = false;                        // the terminal was resized or given back to us
   };
   // Waits until the terminal sends something, a signal comes, one of `extra` is ready (their
@@ -83,6 +84,9 @@ class TerminalHost : public Host {
   void TakeKey(Pc& pc, const KeyEvent& event);
   // Pasted keystrokes not yet fed in are for the program that was awake; they are dropped.
   void DropPasted() { pasted_.clear(); }
+
+  // Puts the terminal back and ends the process by `signal`.
+  [[noreturn]] void EndBy(int signal);
 
   // A descriptor to serve while the program is awake (the installed-test socket).
   void WatchWhileAwake(int fd, std::function<void()> ready);

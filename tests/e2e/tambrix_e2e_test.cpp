@@ -131,20 +131,26 @@ TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
   EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
 }
 
-// However it is ended from outside, the terminal gets its modes back.
+// However it is ended from outside, the terminal gets its modes back; a session ended while
+// Tambrix sleeps also takes its swap file with it.
 TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(signal_number);
+  const struct {
+    int signal_number;
+    bool popped_up;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGTERM, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal_number << (c.popped_up ? " under the pop-up" : ""));
     World world;
     auto driver = StartSession(world);
+    if (c.popped_up) OpenEditor(*driver);
     termios before{};
     tcgetattr(driver->pty().fd(), &before);
     ASSERT_FALSE(before.c_lflag & ICANON) << "raw while tambrix runs";
 
-    kill(driver->pid(), signal_number);
+    kill(driver->pid(), c.signal_number);
     const std::optional<int> status = driver->WaitExit();
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal_number);
     const std::string& output = driver->output();
     const std::size_t restore = output.rfind("\x1b[<u");
     ASSERT_NE(restore, std::string::npos) << "no keyboard protocol pop";
@@ -154,6 +160,9 @@ TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
     tcgetattr(driver->pty().fd(), &after);
     EXPECT_TRUE(after.c_lflag & ICANON);
     EXPECT_TRUE(after.c_lflag & ECHO);
+    if (!c.popped_up) {
+      EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
+    }
   }
 }
 
