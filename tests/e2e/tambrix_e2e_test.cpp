@@ -71,6 +71,22 @@ TEST(TambrixEndToEnd, TheShellsOutputWaitsWhileThePopUpIsUp) {
   EXPECT_TRUE(driver->WaitForRow(5, "42later")) << driver->ScreenText();
 }
 
+// A paste reaches the shell as a paste, and the pop-up's editor as typed keys.
+TEST(TambrixEndToEnd, PastesReachTheShellAndThePopUp) {
+  World world;
+  auto driver = StartSession(world);
+  driver->Send("\x1b[200~echo pasted\x1b[201~");
+  driver->Send(keys::kEnter);
+  ASSERT_TRUE(driver->WaitForRow(5, "pasted")) << driver->ScreenText();
+
+  OpenEditor(*driver);
+  driver->Send("\x1b[200~in the list\x1b[201~");
+  ASSERT_TRUE(driver->WaitForText("in the list")) << driver->ScreenText();
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return fs::exists(world.drive_c() / "tambrix.dat"); }));
+  EXPECT_NE(ReadFile(world.drive_c() / "tambrix.dat").find("in the list"), std::string::npos);
+}
+
 TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoAndAResizeRepaints) {
   World world;
   auto driver = StartSession(world, {}, 30, 100);
