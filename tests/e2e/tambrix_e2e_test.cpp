@@ -135,6 +135,32 @@ TEST(TambrixEndToEnd, UnloadRelaysTheShellAtTheTerminalsSizeUntilItExits) {
   EXPECT_EQ(WEXITSTATUS(*status), 7);
 }
 
+// Asked to unload over a program the shell started, Tambrix cannot leave: it stops answering
+// the hot key and the session goes on as it was.
+TEST(TambrixEndToEnd, UnloadOverAProgramStartedFromTheShellOnlyDisarms) {
+  World world;
+  auto driver = StartSession(world);
+  driver->Send("cat\r");
+  ASSERT_TRUE(driver->WaitForRow(4, "$ cat"));
+  OpenEditor(*driver);
+  driver->Send(keys::kF10);
+  ASSERT_TRUE(driver->WaitForText("Only Unload Tambrix")) << driver->ScreenText();
+  driver->Send(keys::kEnter);
+  ASSERT_TRUE(driver->WaitForText("set to unload"));
+  driver->Send(keys::kEnter);
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find("set to unload") == std::string::npos; }));
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return !fs::exists(world.drive_c() / "TAMBRIX.SWP"); }));
+
+  driver->Send(keys::kHotKeyChord);
+  EXPECT_FALSE(driver->WaitForText(kActionPrompt, 300)) << "woken after the unload";
+  driver->Send("still here\r\x04");  // a line for cat, then the end of its input
+  ASSERT_TRUE(driver->WaitForRow(7, "$")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(5), "still here");
+  EXPECT_EQ(driver->Row(6), "still here");
+  EXPECT_EQ(driver->Row(1), kBanner);
+}
+
 TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
   World world;
   auto driver = StartSession(world);
