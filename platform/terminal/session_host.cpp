@@ -19,7 +19,6 @@
 namespace tambrix {
 namespace {
 
-constexpr double kMsPerTick = 65536.0 * 1000.0 / 1193182.0;
 // How much of the shell's output one turn of the loop takes, so that keys and frames keep
 // coming under a flood.
 constexpr std::size_t kReadBudget = 64 * 1024;

@@ -20,8 +20,6 @@
 namespace tambrix {
 namespace {
 
-constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // the PC timer's 18.2 Hz
-constexpr double kMsPerTick = 1000.0 / kTicksPerSecond;
 constexpr int kTimerClockHertz = 1193182;
 // The Linux console sends nothing for Ctrl and Alt alone; its shift state is asked this often.
 constexpr std::int64_t kConsolePollMs = 30;

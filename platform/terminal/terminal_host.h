@@ -22,6 +22,9 @@
 
 namespace tambrix {
 
+// The PC timer's tick (18.2 Hz) in milliseconds.
+inline constexpr double kMsPerTick = 65536.0 * 1000.0 / 1193182.0;
+
 struct TerminalOptions {
   bool truecolor = false;  // the exact CGA palette as 24-bit colour
   int escape_timeout_ms = KeyDecoder::kDefaultEscapeTimeoutMs;
