@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <utility>
 
@@ -69,7 +70,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     std::optional<std::int64_t> deadline;
     if (dirty_) deadline = last_frame_ + kFrameIntervalMs;
     if (next_tick_) {
-      const auto tick = static_cast<std::int64_t>(*next_tick_);
+      const auto tick = static_cast<std::int64_t>(std::ceil(*next_tick_));
       deadline = deadline ? std::min(*deadline, tick) : tick;
     }
     std::array<pollfd, 2> extra{{
