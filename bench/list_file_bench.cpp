@@ -2,29 +2,24 @@
 // field (78 characters). A save includes putting the new file safely in place.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "listedit/list_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace tambrix;
 
 struct FullList {
-  std::filesystem::path folder;
-  DriveMap drives;
+  testing_support::TempFolder folder{"tambrix-bench"};
+  DriveMap drives{FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}}), "/"};
   DosFiles files{drives};
   List list;
   std::size_t bytes = 0;
 
-  static std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tambrix-bench-XXXXXX").native();
-    return mkdtemp(pattern.data());
-  }
-  FullList() : folder(MakeFolder()), drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.native()}}), "/") {
+  FullList() {
     ResetList(list);
     for (int i = 1; i <= list.capacity; ++i) {
       list.Entry(i) = std::string(78, static_cast<char>('A' + i % 26));
@@ -34,7 +29,6 @@ struct FullList {
     SaveList(files, "C:\\TAMBRIX.DAT", list);
     bytes = std::filesystem::file_size(folder / "TAMBRIX.DAT");
   }
-  ~FullList() { std::filesystem::remove_all(folder); }
 };
 
 void BM_LoadFullList(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
 #include "tests/e2e/terminal_driver.h"
 
 namespace tambrix::e2e {
@@ -23,22 +24,18 @@ namespace fs = std::filesystem;
 // This program lives in <build>/bench; tambrix in <build>.
 fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 // Folders, drive C:, and a shell that reads no start-up files, removed afterwards.
 class Sandbox {
  public:
   Sandbox() {
-    std::string pattern = (fs::temp_directory_path() / "tambrix-bench-XXXXXX").native();
-    root_ = fs::canonical(mkdtemp(pattern.data()));
     for (const char* folder : {"home", "run", "c"}) fs::create_directory(root_ / folder);
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    WriteFile(root_ / "shell", "#!/bin/sh\nexec /bin/bash --norc --noprofile \"$@\"\n");
+    WriteBytes(root_ / "shell", "#!/bin/sh\nexec /bin/bash --norc --noprofile \"$@\"\n");
     fs::permissions(root_ / "shell", fs::perms::owner_all, fs::perm_options::replace);
-    WriteFile(root_ / "tmux.conf", "set -g status off\n");
+    WriteBytes(root_ / "tmux.conf", "set -g status off\n");
   }
   ~Sandbox() {
     if (fs::exists(root_ / "tmux.sock")) {
@@ -47,8 +44,6 @@ class Sandbox {
         // the server had ended with its last session
       }
     }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   fs::path operator/(const std::string& name) const { return root_ / name; }
 
@@ -72,7 +67,7 @@ class Sandbox {
   }
 
  private:
-  fs::path root_;
+  testing_support::TempFolder root_{"tambrix-bench"};
 };
 
 bool WaitForPrompt(TerminalDriver& driver) {
@@ -111,7 +106,7 @@ std::string Lines(std::size_t bytes) {
 void BM_Cat50MegabytesAgainstTmux(benchmark::State& state) {
   Sandbox sandbox;
   const fs::path text = sandbox / "big.txt";
-  WriteFile(text, Lines(50u << 20));
+  WriteBytes(text, Lines(50u << 20));
   const std::string command = "cat " + text.native();
   const fs::path done = sandbox / "done";
   for (auto _ : state) {
@@ -141,7 +136,7 @@ void BM_PopUpLatency(benchmark::State& state) {
   Sandbox sandbox;
   std::string list;
   for (int i = 1; i <= 1000; ++i) list += "entry " + std::to_string(i) + " echo something useful // note\r\n";
-  WriteFile(sandbox / "c" / "TAMBRIX.DAT", list);
+  WriteBytes(sandbox / "c" / "TAMBRIX.DAT", list);
   auto tambrix = sandbox.StartTambrix();
   if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
   for (auto _ : state) {
@@ -174,8 +169,7 @@ ProcessUse UseOf(pid_t pid) {
     if (name == "voluntary_ctxt_switches:" || name == "nonvoluntary_ctxt_switches:") use.switches += value;
     if (name == "VmRSS:") use.rss_kb = value;
   }
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string all = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
   std::istringstream after_name(all.substr(all.rfind(')') + 2));
   std::string field;
   for (int i = 3; i <= 15; ++i) {

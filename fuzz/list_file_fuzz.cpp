@@ -3,30 +3,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "listedit/list_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace tambrix;
 
-struct Harness {
-  std::filesystem::path folder;
-  DriveMap drives;
-  DosFiles files{drives};
+// Memory-backed where there is such a place, so the saves' flushes cost nothing.
+std::filesystem::path MemoryBacked() {
+  return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+}
 
-  static std::filesystem::path MakeFolder() {
-    // Memory-backed where there is such a place, so the saves' flushes cost nothing.
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                         : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tambrix-fuzz-XXXXXX").native();
-    return mkdtemp(pattern.data());
-  }
-  Harness()
-      : folder(MakeFolder()), drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.native()}}), "/") {}
-  ~Harness() { std::filesystem::remove_all(folder); }
+struct Harness {
+  testing_support::TempFolder folder{"tambrix-fuzz", MemoryBacked()};
+  DriveMap drives{FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}}), "/"};
+  DosFiles files{drives};
 };
 
 void Check(bool condition) {
@@ -34,10 +28,7 @@ void Check(bool condition) {
 }
 
 void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
-  {
-    std::ofstream out(h.folder / "tambrix.dat", std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  testing_support::WriteBytes(h.folder / "tambrix.dat", bytes);
   List list;
   EditorPosition position;
   ResetList(list, capacity);

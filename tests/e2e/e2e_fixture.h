@@ -2,15 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "e2e/terminal_driver.h"
+#include "support/temp_folder.h"
 
 namespace tambrix::e2e {
 
@@ -18,20 +17,8 @@ namespace fs = std::filesystem;
 
 inline const fs::path kBuildDir = TAMBRIX_BUILD_DIR;
 
-// Whole, in one read: program files are megabytes long.
-inline std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-inline void WriteFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 // Keys as a legacy xterm sends them.
 namespace keys {
@@ -48,23 +35,14 @@ inline const std::string kAltX = "\x1bx";
 class World {
  public:
   World() {
-    std::string pattern = (fs::temp_directory_path() / "tambrix-e2e-XXXXXX").native();
-    root_ = fs::canonical(mkdtemp(pattern.data()));
     for (const char* folder : {"home", "data", "run", "c", "bin", "work"}) fs::create_directory(root_ / folder);
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     for (const char* program : {"tambrix", "tambcfg"}) {
       fs::create_symlink(kBuildDir / program, root_ / "bin" / program);
     }
-    WriteFile(root_ / "shell", "#!/bin/sh\nexec /bin/bash --norc --noprofile \"$@\"\n");
+    WriteBytes(root_ / "shell", "#!/bin/sh\nexec /bin/bash --norc --noprofile \"$@\"\n");
     fs::permissions(root_ / "shell", fs::perms::owner_all, fs::perm_options::replace);
   }
-  ~World() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-
   fs::path operator/(const std::string& name) const { return root_ / name; }
   fs::path drive_c() const { return root_ / "c"; }
 
@@ -102,7 +80,7 @@ class World {
   }
 
  private:
-  fs::path root_;
+  testing_support::TempFolder root_{"tambrix-e2e"};
 };
 
 }  // namespace tambrix::e2e

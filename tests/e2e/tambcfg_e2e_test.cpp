@@ -17,13 +17,13 @@ class TambcfgEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy_file(kBuildDir / "tambrix", program_);
-    original_ = ReadFile(program_);
+    original_ = ReadBytes(program_);
   }
 
   // The byte positions where the program file now differs from the build (compared in blocks:
   // the file is megabytes long).
   std::vector<std::size_t> ChangedBytes() const {
-    const std::string now = ReadFile(program_);
+    const std::string now = ReadBytes(program_);
     if (now.size() != original_.size()) return {std::string::npos};
     constexpr std::size_t kBlock = 4096;
     std::vector<std::size_t> changed;
@@ -80,7 +80,7 @@ TEST_F(TambcfgEndToEnd, TheChosenDriveIsPatchedAndTheCopyThenUsesIt) {
   }
   const std::vector<std::size_t> changed = ChangedBytes();
   ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(ReadFile(program_)[changed[0]], 'E');
+  EXPECT_EQ(ReadBytes(program_)[changed[0]], 'E');
   EXPECT_EQ(original_.substr(changed[0], 15), std::string("C:\\TAMBRIX.SWP\0", 15));
 
   // The patched copy keeps its swap file and its list on drive E:.
@@ -96,7 +96,7 @@ TEST_F(TambcfgEndToEnd, TheChosenDriveIsPatchedAndTheCopyThenUsesIt) {
   ASSERT_TRUE(tambrix->WaitForText("F1=Help"));
   tambrix->Send("on drive e" + keys::kAltX);
   ASSERT_TRUE(tambrix->WaitFor([&] { return fs::exists(drive_e / "tambrix.dat"); }));
-  EXPECT_NE(ReadFile(drive_e / "tambrix.dat").find("on drive e"), std::string::npos);
+  EXPECT_NE(ReadBytes(drive_e / "tambrix.dat").find("on drive e"), std::string::npos);
 }
 
 TEST_F(TambcfgEndToEnd, EscAtTheConfirmationLeavesTheFileAsItWas) {
@@ -111,14 +111,14 @@ TEST_F(TambcfgEndToEnd, EscAtTheConfirmationLeavesTheFileAsItWas) {
 }
 
 TEST_F(TambcfgEndToEnd, AFileWithoutTheSwapNameIsRefusedAndSaysWhy) {
-  WriteFile(program_, "not a program");
+  WriteBytes(program_, "not a program");
   auto cfg = world_.Start("tambcfg 2>../err.txt");
   ASSERT_TRUE(cfg->WaitForText(kQuestion)) << cfg->ScreenText();
   cfg->Send("dy");
   ASSERT_TRUE(cfg->WaitForText(kEnd)) << cfg->ScreenText();
   EXPECT_EQ(End(*cfg), 1);
-  EXPECT_EQ(ReadFile(program_), "not a program");
-  EXPECT_FALSE(ReadFile(world_ / "err.txt").empty());
+  EXPECT_EQ(ReadBytes(program_), "not a program");
+  EXPECT_FALSE(ReadBytes(world_ / "err.txt").empty());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(TambrixEndToEnd, PopUpEditAndHandBackWithCtrlJ) {
   ASSERT_TRUE(driver->WaitForRow(5, "handXYZ")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(4), "$ echo handXYZ");
   EXPECT_TRUE(driver->WaitForRow(6, "$"));
-  EXPECT_NE(ReadFile(world.drive_c() / "tambrix.dat").find("echo hand|"), std::string::npos);
+  EXPECT_NE(ReadBytes(world.drive_c() / "tambrix.dat").find("echo hand|"), std::string::npos);
 }
 
 // The shell is suspended under the pop-up as a DOS program is: its output waits until the end.
@@ -63,7 +63,7 @@ TEST(TambrixEndToEnd, TheShellsOutputWaitsWhileThePopUpIsUp) {
   ASSERT_TRUE(driver->WaitForRow(4, "$ " + command));
   driver->Send(keys::kHotKeyChord);
   ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
-  WriteFile(world / "work" / "go", "");  // the shell writes now, under the pop-up
+  WriteBytes(world / "work" / "go", "");  // the shell writes now, under the pop-up
   EXPECT_FALSE(driver->WaitForText("42later", 500)) << driver->ScreenText();
   driver->Send(keys::kEsc);
   ASSERT_TRUE(driver->WaitForText(kLegend));
@@ -84,7 +84,7 @@ TEST(TambrixEndToEnd, PastesReachTheShellAndThePopUp) {
   ASSERT_TRUE(driver->WaitForText("in the list")) << driver->ScreenText();
   driver->Send(keys::kAltX);
   ASSERT_TRUE(driver->WaitFor([&] { return fs::exists(world.drive_c() / "tambrix.dat"); }));
-  EXPECT_NE(ReadFile(world.drive_c() / "tambrix.dat").find("in the list"), std::string::npos);
+  EXPECT_NE(ReadBytes(world.drive_c() / "tambrix.dat").find("in the list"), std::string::npos);
 }
 
 TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoAndAResizeRepaints) {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/failure.h"
-#include "platform/temp_folder.h"
+#include "platform/test_drives.h"
 
 namespace tambrix {
 namespace {

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "listedit/dialogs.h"
 #include "listedit/list_file.h"
 #include "platform/failure.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
+#include "support/temp_folder.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 
@@ -179,9 +177,7 @@ TEST_F(PrintListingTest, APrinterFaultStopsTheListingAtOnce) {
 
 // The same listing through the host's printer port, into a capture file and onto a full disk.
 TEST_F(PrintListingTest, ThroughTheHostPrinter) {
-  char dir_template[] = "/tmp/tambrix-print-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::filesystem::path dir = dir_template;
+  const testing_support::TempFolder dir("tambrix-print");
   const std::filesystem::path capture = dir / "lpt1.txt";
   SetEntries({"DIR /W"});
   {
@@ -190,10 +186,7 @@ TEST_F(PrintListingTest, ThroughTheHostPrinter) {
     host.Key(keys::kEnter);
     PrintListing(tk, list, lpt1);
   }
-  std::ifstream in(capture, std::ios::binary);
-  const std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(printed, kHeading + "DIR /W\r\n" + kEnd);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(testing_support::ReadBytes(capture), kHeading + "DIR /W\r\n" + kEnd);
 
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   host.tones.clear();

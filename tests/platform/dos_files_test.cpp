@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/temp_folder.h"
+#include "platform/test_drives.h"
 
 namespace tambrix {
 namespace {

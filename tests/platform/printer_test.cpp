@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/temp_folder.h"
+#include "platform/test_drives.h"
 
 namespace tambrix {
 namespace {

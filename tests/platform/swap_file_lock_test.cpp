@@ -2,7 +2,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/swap_file.h"
-#include "temp_folder.h"
+#include "platform/test_drives.h"
 
 namespace tambrix {
 namespace {

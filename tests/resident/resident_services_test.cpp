@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/test_drives.h"
 #include "resident_world.h"
 
 namespace tambrix {

@@ -11,7 +11,7 @@
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "platform/resident_services.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tambrix::testing_support {
 

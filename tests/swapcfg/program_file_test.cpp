@@ -16,7 +16,7 @@ const std::string kCarried("C:\\TAMBRIX.SWP\0", 15);
 const std::string kNotCarried = "TAMBRIX.EXE does not carry the swap-file name. File not changed.";
 
 struct ProgramFileTest : ::testing::Test {
-  TempDir dir;
+  TempFolder dir{"tambcfg"};
   fs::path program = CopyOfSwapNameProgram(dir.path / "TAMBRIX.EXE");
   std::string original = ReadBytes(program);
   std::uint64_t offset = FindSwapDriveOffset(BytesReader(original)).value_or(0);
@@ -165,7 +165,7 @@ TEST(FindProgramFile, PrefersTambrixExeInAnyCaseThenTheBuiltName) {
       {{"tambrix.dat"}, {"tambrix"}, "TAMBRIX.EXE"},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    TempFolder dir{"tambcfg"};
     for (const auto& name : c.files) WriteBytes(dir.path / name, "x");
     for (const auto& name : c.folders) fs::create_directory(dir.path / name);
     EXPECT_EQ(FindProgramFile(dir.path), dir.path / c.found);

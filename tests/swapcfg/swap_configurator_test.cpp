@@ -209,7 +209,7 @@ TEST(SwapConfigurator, TheEndClearsTheScreenInTheColoursFoundAtTheStart) {
 }
 
 TEST(SwapConfigurator, WritesTheDriveByteIntoAProgramFileAndNothingElse) {
-  TempDir dir;
+  TempFolder dir{"tambcfg"};
   const fs::path program = CopyOfSwapNameProgram(dir.path / "TAMBRIX.EXE");
   const std::string original = ReadBytes(program);
   const auto offset = FindSwapDriveOffset(BytesReader(original));

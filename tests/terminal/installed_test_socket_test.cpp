@@ -8,19 +8,14 @@
 #include <fstream>
 #include <future>
 
+#include "support/temp_folder.h"
+
 namespace tambrix {
 namespace {
 
 namespace fs = std::filesystem;
 
 struct InstalledTestSocketTest : ::testing::Test {
-  InstalledTestSocketTest() {
-    std::string pattern = (fs::temp_directory_path() / "tambrix-socket-XXXXXX").native();
-    root = mkdtemp(pattern.data());
-    folder = root / "tambrix";
-  }
-  ~InstalledTestSocketTest() override { fs::remove_all(root); }
-
   // The caller's side in the background, as a second copy runs in another process.
   std::future<RegisterImage> Call(const std::string& path, int timeout_ms = 2000) {
     return std::async(std::launch::async, [path, timeout_ms] {
@@ -35,8 +30,8 @@ struct InstalledTestSocketTest : ::testing::Test {
     return poll(&p, 1, 2000) == 1;
   }
 
-  fs::path root;
-  fs::path folder;
+  testing_support::TempFolder root{"tambrix-socket"};
+  fs::path folder = root / "tambrix";
 };
 
 TEST_F(InstalledTestSocketTest, TheResidentSideAnswersTheCall) {

@@ -3,47 +3,17 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "support/temp_folder.h"
 
+// Drives and file-system checks for the tests of what stands on the drive map.
 namespace tambrix::testing_support {
-
-// A fresh folder for one test, removed with everything in it afterwards.
-struct TempFolder {
-  std::filesystem::path path;
-
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tambrix-test-XXXXXX").native();
-    path = mkdtemp(pattern.data());
-    path = std::filesystem::canonical(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-};
-
-inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
   std::vector<std::string> names;
