@@ -14,7 +14,6 @@ constexpr int kKeyBufferStart = 0x1E;
 constexpr int kKeyBufferEnd = 0x3E;
 constexpr int kVideoMode = 0x49;
 constexpr int kScreenColumns = 0x4A;
-constexpr int kCursorPosition = 0x50;
 constexpr int kCursorEnd = 0x60;
 constexpr int kCursorStart = 0x61;
 constexpr int kTickCount = 0x6C;

@@ -7,6 +7,7 @@
 // whole-process benchmarks.
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <vterm.h>
 
@@ -64,7 +65,20 @@ class TerminalDriver {
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
   }
-  ~TerminalDriver() { vterm_free(vterm_); }
+  // The program is hung up and waited for, so it cannot go on writing into a test's folders
+  // after the test has removed them.
+  ~TerminalDriver() {
+    if (!pty_.PollExit()) {
+      kill(pty_.pid(), SIGHUP);
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!pty_.PollExit() && std::chrono::steady_clock::now() < give_up) poll(nullptr, 0, 10);
+      if (!pty_.PollExit()) {
+        kill(pty_.pid(), SIGKILL);
+        pty_.WaitExit();
+      }
+    }
+    vterm_free(vterm_);
+  }
   TerminalDriver(const TerminalDriver&) = delete;
   TerminalDriver& operator=(const TerminalDriver&) = delete;
 
