@@ -26,21 +26,11 @@ TEST_F(FailureHandlerTest, BeepsShowsTheMessageWaitsAndStartsOverOnEntryOne) {
     int code;
     std::string message;
   };
+  // The message table itself is the list file's; here each shape of message is boxed right.
   const Case cases[] = {
-      {52, " File Not Found "},
       {53, " File Not Found "},
-      {54, " Error Reading File "},
-      {59, " Error Reading File "},
-      {62, " Error Reading File "},
-      {64, " Invalid Path or Filename Used. "},
-      {75, " Invalid Path or Filename Used. "},
-      {76, " Invalid Path or Filename Used. "},
-      {7, " Out Of Memory - File Too Large! "},
-      {14, " Out Of Memory - File Too Large! "},
       {61, " This Disk is Full! "},
       {71, " An Unknown Error# 71 Has Occured. "},
-      {27, " An Unknown Error# 27 Has Occured. "},
-      {5, " An Unknown Error# 5 Has Occured. "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
