@@ -256,29 +256,29 @@ int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
   const int rows = rect.end_row - rect.start_row;
   const int columns = rect.end_col - rect.start_col;
   if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return Erase(rect);
-  // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased.
+  // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased. The
+  // two axes work alike: on each, the destination and source give up `by` cells at opposite ends
+  // and the freed band lies where the source gave them up.
   VTermRect dest = rect;
   VTermRect src = rect;
   VTermRect freed_rows = rect;
   VTermRect freed_columns = rect;
-  if (downward >= 0) {
-    dest.end_row -= downward;
-    src.start_row += downward;
-    freed_rows.start_row = rect.end_row - downward;
-  } else {
-    dest.start_row -= downward;
-    src.end_row += downward;
-    freed_rows.end_row = rect.start_row - downward;
-  }
-  if (rightward >= 0) {
-    dest.end_col -= rightward;
-    src.start_col += rightward;
-    freed_columns.start_col = rect.end_col - rightward;
-  } else {
-    dest.start_col -= rightward;
-    src.end_col += rightward;
-    freed_columns.end_col = rect.start_col - rightward;
-  }
+  const auto shift = [](int by, int& dest_start, int& dest_end, int& src_start, int& src_end,
+                        int& freed_start, int& freed_end) {
+    if (by >= 0) {
+      dest_end -= by;
+      src_start += by;
+      freed_start = freed_end - by;
+    } else {
+      dest_start -= by;
+      src_end += by;
+      freed_end = freed_start - by;
+    }
+  };
+  shift(downward, dest.start_row, dest.end_row, src.start_row, src.end_row, freed_rows.start_row,
+        freed_rows.end_row);
+  shift(rightward, dest.start_col, dest.end_col, src.start_col, src.end_col, freed_columns.start_col,
+        freed_columns.end_col);
   MoveRect(dest, src);
   if (downward != 0) Erase(freed_rows);
   if (rightward != 0) Erase(freed_columns);
