@@ -42,18 +42,14 @@ constexpr std::array kCsiLetterKeys = {
     LetterKey{'R', Key::kF3},    LetterKey{'S', Key::kF4},
 };
 
-// SS3 letter: cursor keys in application cursor mode, F1 to F4, the application keypad.
-constexpr std::array kSs3Keys = {
-    LetterKey{'A', Key::kUp},         LetterKey{'B', Key::kDown},     LetterKey{'C', Key::kRight},
-    LetterKey{'D', Key::kLeft},       LetterKey{'E', Key::kKpBegin},  LetterKey{'F', Key::kEnd},
-    LetterKey{'H', Key::kHome},       LetterKey{'P', Key::kF1},       LetterKey{'Q', Key::kF2},
-    LetterKey{'R', Key::kF3},         LetterKey{'S', Key::kF4},       LetterKey{'M', Key::kKpEnter},
-    LetterKey{'X', Key::kKpEqual},    LetterKey{'j', Key::kKpMultiply}, LetterKey{'k', Key::kKpPlus},
-    LetterKey{'l', Key::kKpComma},    LetterKey{'m', Key::kKpMinus},  LetterKey{'n', Key::kKpDecimal},
-    LetterKey{'o', Key::kKpDivide},   LetterKey{'p', Key::kKp0},      LetterKey{'q', Key::kKp1},
-    LetterKey{'r', Key::kKp2},        LetterKey{'s', Key::kKp3},      LetterKey{'t', Key::kKp4},
-    LetterKey{'u', Key::kKp5},        LetterKey{'v', Key::kKp6},      LetterKey{'w', Key::kKp7},
-    LetterKey{'x', Key::kKp8},        LetterKey{'y', Key::kKp9},
+// SS3 letter: the keys of CSI letter in application cursor mode, and the application keypad.
+constexpr std::array kSs3KeypadKeys = {
+    LetterKey{'M', Key::kKpEnter},    LetterKey{'X', Key::kKpEqual},  LetterKey{'j', Key::kKpMultiply},
+    LetterKey{'k', Key::kKpPlus},     LetterKey{'l', Key::kKpComma},  LetterKey{'m', Key::kKpMinus},
+    LetterKey{'n', Key::kKpDecimal},  LetterKey{'o', Key::kKpDivide}, LetterKey{'p', Key::kKp0},
+    LetterKey{'q', Key::kKp1},        LetterKey{'r', Key::kKp2},      LetterKey{'s', Key::kKp3},
+    LetterKey{'t', Key::kKp4},        LetterKey{'u', Key::kKp5},      LetterKey{'v', Key::kKp6},
+    LetterKey{'w', Key::kKp7},        LetterKey{'x', Key::kKp8},      LetterKey{'y', Key::kKp9},
 };
 
 // rxvt's modified cursor keys: CSI a-d with Shift, SS3 a-d with Ctrl.
@@ -399,7 +395,8 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view in, bool final, std::vecto
     std::optional<Key> key;
     std::uint8_t mods = 0;
     if (in.size() > 2) {
-      key = Lookup(kSs3Keys, in[2]);
+      key = Lookup(kCsiLetterKeys, in[2]);
+      if (!key) key = Lookup(kSs3KeypadKeys, in[2]);
       if (!key && (key = Lookup(kRxvtArrowKeys, in[2]))) mods = mod::kCtrl;
     }
     if (key) {
