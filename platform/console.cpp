@@ -1,21 +1,15 @@
 #include "platform/console.h"
 
+#include "platform/bios_data.h"
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 
 namespace tambrix {
-namespace {
-constexpr std::uint16_t kBiosSegment = 0x40;
-constexpr std::uint16_t kCursorColumn = 0x50;
-constexpr std::uint16_t kCursorRow = 0x51;
-constexpr std::uint16_t kCursorEnd = 0x60;
-constexpr std::uint16_t kCursorStart = 0x61;
-}  // namespace
 
 void Console::SetCursor(int row, int column) {
-  pc_.Poke(kBiosSegment, kCursorRow, static_cast<std::uint8_t>(row - 1));
-  pc_.Poke(kBiosSegment, kCursorColumn, static_cast<std::uint8_t>(column - 1));
+  pc_.SetBiosByte(bios_data::kCursorRow, row - 1);
+  pc_.SetBiosByte(bios_data::kCursorColumn, column - 1);
 }
 
 void Console::Locate(int row, int column) {
@@ -24,19 +18,19 @@ void Console::Locate(int row, int column) {
   wrap_pending_ = false;
 }
 
-int Console::CursorRow() const { return pc_.Peek(kBiosSegment, kCursorRow) + 1; }
-int Console::CursorColumn() const { return pc_.Peek(kBiosSegment, kCursorColumn) + 1; }
+int Console::CursorRow() const { return pc_.BiosByte(bios_data::kCursorRow) + 1; }
+int Console::CursorColumn() const { return pc_.BiosByte(bios_data::kCursorColumn) + 1; }
 
 void Console::ShowCursor(bool visible) { visible_ = visible; }
 
 void Console::SetCursorShape(int start, int end) {
   if (start < 0 || start > 32 || end < 0 || end > 32) return;
-  pc_.Poke(kBiosSegment, kCursorStart, static_cast<std::uint8_t>(start));
-  pc_.Poke(kBiosSegment, kCursorEnd, static_cast<std::uint8_t>(end));
+  pc_.SetBiosByte(bios_data::kCursorStart, start);
+  pc_.SetBiosByte(bios_data::kCursorEnd, end);
 }
 
-int Console::CursorStart() const { return pc_.Peek(kBiosSegment, kCursorStart); }
-int Console::CursorEnd() const { return pc_.Peek(kBiosSegment, kCursorEnd); }
+int Console::CursorStart() const { return pc_.BiosByte(bios_data::kCursorStart); }
+int Console::CursorEnd() const { return pc_.BiosByte(bios_data::kCursorEnd); }
 
 void Console::SetColour(int foreground, int background) {
   attribute_ = static_cast<std::uint8_t>(((background & 7) << 4) | (foreground & 15) |

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bios_data.h"
+
 namespace tambrix {
 namespace {
 
-// Offsets in the BIOS data area (segment 0040h).
-constexpr int kShiftFlags = 0x17;
-constexpr int kKeyHead = 0x1A;
-constexpr int kKeyTail = 0x1C;
-constexpr int kKeyBufferStart = 0x1E;
-constexpr int kKeyBufferEnd = 0x3E;
-constexpr int kVideoMode = 0x49;
-constexpr int kScreenColumns = 0x4A;
-constexpr int kCursorEnd = 0x60;
-constexpr int kCursorStart = 0x61;
-constexpr int kTickCount = 0x6C;
+using namespace bios_data;
 
 constexpr std::uint32_t kBiosData = 0x400;
 constexpr std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {

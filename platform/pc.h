@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/bios_data.h"
 #include "platform/console.h"
 #include "platform/keystroke.h"
 
@@ -45,7 +46,13 @@ class Pc {
   std::span<std::uint8_t, kScreenBytes> ActiveDisplay() { return Display(ActiveSegment()); }
   std::span<const std::uint8_t, kScreenBytes> ActiveDisplay() const { return Display(ActiveSegment()); }
 
-  // BIOS data area.
+  // BIOS data area (segment 0040h; offsets in platform/bios_data.h).
+  std::uint8_t BiosByte(std::uint16_t offset) const {
+    return Peek(bios_data::kSegment, offset);
+  }
+  void SetBiosByte(std::uint16_t offset, int value) {
+    Poke(bios_data::kSegment, offset, static_cast<std::uint8_t>(value));
+  }
   std::uint8_t VideoMode() const;
   void SetVideoMode(std::uint8_t mode);
   std::uint8_t ShiftFlags() const;

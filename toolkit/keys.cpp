@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/bios_data.h"
+#include "platform/keystroke.h"
+
 namespace tambrix {
-namespace {
-constexpr std::uint16_t kBiosSegment = 0x40;
-constexpr std::uint16_t kShiftFlags = 0x17;
-constexpr std::uint16_t kCursorEnd = 0x60;
-constexpr std::uint16_t kCursorStart = 0x61;
-constexpr std::uint8_t kInsertBit = 0x80;
-}  // namespace
 
 std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
@@ -28,14 +24,17 @@ std::string WaitKey(Toolkit& tk) {
   return tk.console().ReadKey();
 }
 
-bool IsInsertOn(const Toolkit& tk) { return tk.pc.Peek(kBiosSegment, kShiftFlags) & kInsertBit; }
-
-void SetInsertOn(Toolkit& tk) {
-  tk.pc.Poke(kBiosSegment, kShiftFlags, tk.pc.Peek(kBiosSegment, kShiftFlags) | kInsertBit);
+bool IsInsertOn(const Toolkit& tk) {
+  return tk.pc.BiosByte(bios_data::kShiftFlags) & shift::kInsert;
 }
 
-int CursorStartLine(const Toolkit& tk) { return tk.pc.Peek(kBiosSegment, kCursorStart) & 15; }
-int CursorEndLine(const Toolkit& tk) { return tk.pc.Peek(kBiosSegment, kCursorEnd); }
+void SetInsertOn(Toolkit& tk) {
+  tk.pc.SetBiosByte(bios_data::kShiftFlags,
+                    tk.pc.BiosByte(bios_data::kShiftFlags) | shift::kInsert);
+}
+
+int CursorStartLine(const Toolkit& tk) { return tk.pc.BiosByte(bios_data::kCursorStart) & 15; }
+int CursorEndLine(const Toolkit& tk) { return tk.pc.BiosByte(bios_data::kCursorEnd); }
 
 bool IsPrintable(std::string_view c) {
   if (c.empty()) return false;
