@@ -43,11 +43,6 @@ int DrawCentredBox(Toolkit& tk, int inner) {
   return left;
 }
 
-std::string WithoutTrailingSpaces(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace
 
 void MessageBox(Toolkit& tk, std::string_view message, std::string_view title) {
@@ -85,7 +80,7 @@ std::string AskText(Toolkit& tk, std::string_view initial, std::string_view titl
     EditField(tk, row, col, offset, norm, edit, text, key);
   } while (key != Chr(keys::kEnter) && key != Chr(keys::kEsc));
 
-  const std::string result = key == Chr(keys::kEsc) ? kEscMarker : WithoutTrailingSpaces(text);
+  const std::string result = key == Chr(keys::kEsc) ? kEscMarker : WithoutTrailingBlanks(text);
   RestoreScreen(tk, saved);
   return result;
 }

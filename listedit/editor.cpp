@@ -35,11 +35,6 @@ std::string FitToWidth(std::string text, int width) {
   return text;
 }
 
-void RemoveTrailingSpaces(std::string& text) {
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-}
-
 // Entries first..last on the window rows from the top down.
 void DrawRows(Toolkit& tk, const List& list, const EditorLayout& layout, int first, int last) {
   for (int k = first; k <= last; ++k) DrawEntryRow(tk, list, layout, layout.top + (k - first), k);
@@ -193,7 +188,7 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     int edit_attr = layout.current_attr;
     std::string key;
     EditField(tk, row, col, pos.column, norm_attr, edit_attr, text, key);
-    RemoveTrailingSpaces(text);
+    text = WithoutTrailingBlanks(text);
     // Text typed into a line past the count (one emptied or opened before a fresh count) makes it
     // a line again, so that saving keeps it.
     if (!text.empty() && pos.entry > list.count) list.count = pos.entry;

@@ -16,8 +16,7 @@ constexpr std::size_t kPromptTextShown = 52;
 std::string CaptureCursorLine(Toolkit& tk, int row, int column) {
   std::string text;
   for (int c = column; c <= kLastCapturedColumn; ++c) text += static_cast<char>(tk.console().ReadCell(row, c));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return WithoutTrailingBlanks(text);
 }
 
 void ActionPrompt(ProgramState& state, PopUp& popup) {

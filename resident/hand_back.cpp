@@ -6,11 +6,11 @@
 namespace tambrix {
 
 std::string HandBackKeys(std::string_view entry) {
-  std::string_view text = entry;
-  if (const std::size_t comment = text.find("//"); comment != std::string_view::npos) {
-    text = text.substr(0, comment);
-    text = text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  // Text after the first "//" is a comment; without one, trailing blanks are typed too.
+  const std::size_t comment = entry.find("//");
+  const std::string text = comment == std::string_view::npos
+                               ? std::string(entry)
+                               : WithoutTrailingBlanks(entry.substr(0, comment));
   // Home: the two-byte form (0) of character 0 with scan code 71.
   std::string bytes{'\0', '\0', static_cast<char>(keys::kHome)};
   for (char c : text) {

@@ -62,6 +62,10 @@ std::string InsertTextAt(std::string_view s, std::string_view t, int pos) {
   return out;
 }
 
+std::string WithoutTrailingBlanks(std::string_view s) {
+  return std::string(s.substr(0, s.find_last_not_of(' ') + 1));
+}
+
 std::uint8_t UpperCase(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 32);
   switch (c) {

@@ -62,6 +62,7 @@ bool IsPrintable(std::string_view c);
 bool IsLetter(std::string_view s);
 std::string DeleteCharAt(std::string_view s, int pos);
 std::string InsertTextAt(std::string_view s, std::string_view t, int pos);
+std::string WithoutTrailingBlanks(std::string_view s);
 
 // Code page 437 upper case: a-z and the seven accented letters that have capitals there.
 std::uint8_t UpperCase(std::uint8_t c);
