@@ -50,6 +50,9 @@ struct DosError {
   friend bool operator==(const DosError&, const DosError&) = default;
 };
 
+// A DOS name as DOS keeps it: a-z upper-cased, every other byte unchanged.
+std::string DosUpperCase(std::string_view name);
+
 // Drive letters mapped to host folders, the way Wine does it:
 //   C:      TAMBRIX_DRIVE_C, else <data>/drive_c (created on first use, owner-only), where <data>
 //           is ${XDG_DATA_HOME:-$HOME/.local/share}/tambrix;

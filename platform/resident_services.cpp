@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos_files.h"
+#include "platform/drives.h"
 #include "platform/failure.h"
 #include "platform/hot_key.h"
 #include "platform/pc.h"
@@ -40,10 +41,7 @@ std::string InterruptedState(Pc& pc) {
 
 // A drive letter, a colon and a backslash, at most 255 characters; upper-cased, as DOS has it.
 std::optional<std::string> SwapNameInDosForm(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = DosUpperCase(name);
   if (upper.size() < 3 || upper.size() > kMaxSwapName || upper[0] < 'A' || upper[0] > 'Z' ||
       upper[1] != ':' || upper[2] != '\\') {
     return std::nullopt;
