@@ -17,20 +17,18 @@ std::string TypicalOutput() {
   for (int line = 0; text.size() < 10 * 1024 * 1024; ++line) {
     switch (line % 4) {
       case 0:
-        text += "drwxr-xr-x  2 user user  4096 Jan  1 12:00 \x1b[01;34mdirectory" +
-                std::to_string(line) + "\x1b[0m\r\n";
+        text += "drwxr-xr-x  2 user user  4096 Jan  1 12:00 \x1b[01;34mdirectory" + std::to_string(line) +
+                "\x1b[0m\r\n";
         break;
       case 1:
-        text += "-rw-r--r--  1 user user 18231 Jan  1 12:00 source_file_" + std::to_string(line) +
-                ".cpp\r\n";
+        text += "-rw-r--r--  1 user user 18231 Jan  1 12:00 source_file_" + std::to_string(line) + ".cpp\r\n";
         break;
       case 2:
-        text += "[\x1b[32m  OK  \x1b[0m] Compiling platform/session/shell_screen.cpp with "
-                "-O2 -Wall -Wextra\r\n";
+        text +=
+            "[\x1b[32m  OK  \x1b[0m] Compiling platform/session/shell_screen.cpp with "
+            "-O2 -Wall -Wextra\r\n";
         break;
-      default:
-        text += "The quick brown fox jumps over the lazy dog, again and again and again.\r\n";
-        break;
+      default: text += "The quick brown fox jumps over the lazy dog, again and again and again.\r\n"; break;
     }
   }
   return text;

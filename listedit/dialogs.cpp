@@ -85,8 +85,8 @@ std::string AskText(Toolkit& tk, std::string_view initial, std::string_view titl
   return result;
 }
 
-std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int frame_attr,
-                       int item_attr, int selected_attr) {
+std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int frame_attr, int item_attr,
+                       int selected_attr) {
   // An empty string ends the list early.
   const auto end = std::find(choices.begin(), choices.end(), std::string());
   const int n = static_cast<int>(end - choices.begin());
@@ -129,10 +129,12 @@ std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int
         case keys::kHome: pos = 1; break;
         case keys::kEnd: pos = visible; break;
         case keys::kPgUp:
-          if (pos == 1) first -= visible - 1; else pos = 1;
+          if (pos == 1) first -= visible - 1;
+          else pos = 1;
           break;
         case keys::kPgDn:
-          if (pos == visible) first += visible - 1; else pos = visible;
+          if (pos == visible) first += visible - 1;
+          else pos = visible;
           break;
         default: break;
       }

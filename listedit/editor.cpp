@@ -142,13 +142,11 @@ void DrawEntryRow(Toolkit& tk, const List& list, const EditorLayout& layout, int
 }
 
 void ScrollWindowUp(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row) {
-  ScrollRegionUp(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1,
-                 layout.text_attr);
+  ScrollRegionUp(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1, layout.text_attr);
 }
 
 void ScrollWindowDown(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row) {
-  ScrollRegionDown(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1,
-                   layout.text_attr);
+  ScrollRegionDown(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1, layout.text_attr);
 }
 
 void MoveDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
@@ -165,21 +163,21 @@ void MoveDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLa
 int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& layout,
              PrinterChannel& printer) {
   const int last_col = layout.left + layout.width - 1;
-  const bool frame = layout.frame && last_col <= 79 && layout.left >= 2 && layout.top >= 2 &&
-                     layout.bottom <= 23;
+  const bool frame =
+      layout.frame && last_col <= 79 && layout.left >= 2 && layout.top >= 2 && layout.bottom <= 23;
   const bool shadow = layout.shadow && last_col <= 77;
   const bool on_top_row = pos.row == layout.top;
   if (frame && on_top_row) {
-    DrawWindow(tk, layout.top - 1, layout.left - 1, WindowHeight(layout) + 2, layout.width + 2,
-               kFrameStyle, shadow ? kRightShadow : 0, layout.frame_attr, layout.text_attr);
+    DrawWindow(tk, layout.top - 1, layout.left - 1, WindowHeight(layout) + 2, layout.width + 2, kFrameStyle,
+               shadow ? kRightShadow : 0, layout.frame_attr, layout.text_attr);
   }
   list.count = CountEntries(list);
   SetInsertOn(tk);
   if (on_top_row) DrawRows(tk, list, layout, pos.entry, pos.entry + WindowHeight(layout) - 1);
 
   for (;;) {
-    WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count),
-                layout.frame_attr, tk.segment);
+    WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count), layout.frame_attr,
+                tk.segment);
     std::string& text = list.Entry(pos.entry);
     text = FitToWidth(std::move(text), layout.width);
     int row = pos.row;

@@ -60,9 +60,11 @@ HelpPage BuildHelpPage() {
   HelpPage page;
   page.front() = kTopLeft + std::string(kWidth - 2, kHorizontal) + kTopRight;
   page.back() = kBottomLeft + std::string(kWidth - 2, kHorizontal) + kBottomRight;
-  for (std::size_t r = 1; r + 1 < page.size(); ++r) page[r] = kVertical + std::string(kWidth - 2, ' ') + kVertical;
+  for (std::size_t r = 1; r + 1 < page.size(); ++r)
+    page[r] = kVertical + std::string(kWidth - 2, ' ') + kVertical;
   for (const Placed& p : kHelpTexts) {
-    const std::size_t column = p.column ? static_cast<std::size_t>(p.column) : 2 + (kWidth - 2 - p.text.size()) / 2;
+    const std::size_t column =
+        p.column ? static_cast<std::size_t>(p.column) : 2 + (kWidth - 2 - p.text.size()) / 2;
     page[static_cast<std::size_t>(p.row - 1)].replace(column - 1, p.text.size(), p.text);
   }
   return page;

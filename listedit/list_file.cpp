@@ -97,17 +97,29 @@ int CountEntries(const List& list) {
 
 int FailureCodeForDosError(int dos_error) {
   switch (dos_error) {
-    case 1: case 5: case 16: return 75;
-    case 2: case 18: return 53;
+    case 1:
+    case 5:
+    case 16: return 75;
+    case 2:
+    case 18: return 53;
     case 3: return 76;
     case 4: return 67;
-    case 7: case 9: case 10: return 241;
+    case 7:
+    case 9:
+    case 10: return 241;
     case 8: return 7;
-    case 14: case 15: case 20: return 68;
+    case 14:
+    case 15:
+    case 20: return 68;
     case 17: return 74;
     case 19: return 70;
     case 21: return 71;
-    case 23: case 25: case 26: case 27: case 29: case 30: return 72;
+    case 23:
+    case 25:
+    case 26:
+    case 27:
+    case 29:
+    case 30: return 72;
     case 28: return 27;
     case 31: return 57;
     default: return 51;
@@ -119,7 +131,12 @@ int FailureCodeForCriticalError(int critical_error) {
     case 0: return 70;
     case 1: return 68;
     case 2: return 71;
-    case 4: case 6: case 7: case 8: case 10: case 11: return 72;
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11: return 72;
     case 9: return 27;
     case 12: return 57;
     default: return 51;
@@ -134,10 +151,16 @@ int FailureCode(const DosError& error) {
 
 std::string FailureMessage(int code) {
   switch (code) {
-    case 52: case 53: return " File Not Found ";
-    case 54: case 59: case 62: return " Error Reading File ";
-    case 64: case 75: case 76: return " Invalid Path or Filename Used. ";
-    case 7: case 14: return " Out Of Memory - File Too Large! ";
+    case 52:
+    case 53: return " File Not Found ";
+    case 54:
+    case 59:
+    case 62: return " Error Reading File ";
+    case 64:
+    case 75:
+    case 76: return " Invalid Path or Filename Used. ";
+    case 7:
+    case 14: return " Out Of Memory - File Too Large! ";
     case 61: return " This Disk is Full! ";
     case failure::kListFull: return " The List is Full - Entry Not Added. ";
     case failure::kListNotFullyRead: return " List File Not Fully Read - Not Saved. ";

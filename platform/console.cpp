@@ -33,8 +33,8 @@ int Console::CursorStart() const { return pc_.BiosByte(bios_data::kCursorStart);
 int Console::CursorEnd() const { return pc_.BiosByte(bios_data::kCursorEnd); }
 
 void Console::SetColour(int foreground, int background) {
-  attribute_ = static_cast<std::uint8_t>(((background & 7) << 4) | (foreground & 15) |
-                                         (foreground >= 16 ? 0x80 : 0));
+  attribute_ =
+      static_cast<std::uint8_t>(((background & 7) << 4) | (foreground & 15) | (foreground >= 16 ? 0x80 : 0));
 }
 
 void Console::PutGlyph(std::uint8_t glyph) {

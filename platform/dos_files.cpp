@@ -84,32 +84,22 @@ DosError DosErrorFromErrno(int error, HostOperation operation) {
   switch (error) {
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return {dos_error::kAccessDenied};
-    case ENOENT:
-      return {dos_error::kFileNotFound};
+    case EISDIR: return {dos_error::kAccessDenied};
+    case ENOENT: return {dos_error::kFileNotFound};
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return {dos_error::kPathNotFound};
+    case ELOOP: return {dos_error::kPathNotFound};
     case EMFILE:
-    case ENFILE:
-      return {dos_error::kTooManyOpenFiles};
-    case EBADF:
-      return {dos_error::kInvalidHandle};
-    case ENOMEM:
-      return {dos_error::kNotEnoughMemory};
-    case EEXIST:
-      return {dos_error::kFileExists};
+    case ENFILE: return {dos_error::kTooManyOpenFiles};
+    case EBADF: return {dos_error::kInvalidHandle};
+    case ENOMEM: return {dos_error::kNotEnoughMemory};
+    case EEXIST: return {dos_error::kFileExists};
     case EBUSY:
-    case ETXTBSY:
-      return {dos_error::kSharingViolation};
+    case ETXTBSY: return {dos_error::kSharingViolation};
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return {dos_error::kDiskFull};
-    case EROFS:
-      return DosError::Critical(critical_error::kWriteProtected);
+    case EFBIG: return {dos_error::kDiskFull};
+    case EROFS: return DosError::Critical(critical_error::kWriteProtected);
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
@@ -119,21 +109,17 @@ DosError DosErrorFromErrno(int error, HostOperation operation) {
     case EHOSTUNREACH:
     case ENETDOWN:
     case ENETUNREACH:
-    case ETIMEDOUT:
-      return DosError::Critical(kNotReady);
-    case EMEDIUMTYPE:
-      return DosError::Critical(critical_error::kUnknownMedia);
+    case ETIMEDOUT: return DosError::Critical(kNotReady);
+    case EMEDIUMTYPE: return DosError::Critical(critical_error::kUnknownMedia);
     case EBADMSG:
-    case EUCLEAN:
-      return DosError::Critical(critical_error::kDataError);
+    case EUCLEAN: return DosError::Critical(critical_error::kDataError);
     case EIO:
       switch (operation) {
         case HostOperation::kRead: return DosError::Critical(critical_error::kReadFault);
         case HostOperation::kWrite: return DosError::Critical(critical_error::kWriteFault);
         default: return DosError::Critical(critical_error::kGeneralFailure);
       }
-    default:
-      return {dos_error::kGeneralFailure};
+    default: return {dos_error::kGeneralFailure};
   }
 }
 
@@ -205,8 +191,9 @@ int DosFiles::OpenReplacement(const std::string& target) {
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = (folder / (".tambrix-" + std::to_string(getpid()) + "-" +
-                           std::to_string(++replacements_) + ".tmp")).native();
+    temporary =
+        (folder / (".tambrix-" + std::to_string(getpid()) + "-" + std::to_string(++replacements_) + ".tmp"))
+            .native();
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) {
       throw DosErrorFromErrno(errno, HostOperation::kOpen);
@@ -277,7 +264,8 @@ std::optional<std::string> DosFiles::ReadLine(int handle) {
   while (Fill(file)) {
     const char* begin = file.buffer.data() + file.next;
     const char* end = file.buffer.data() + file.buffer.size();
-    const char* stop = std::find_if(begin, end, [text](char c) { return c == '\r' || (text && c == kEndOfFile); });
+    const char* stop =
+        std::find_if(begin, end, [text](char c) { return c == '\r' || (text && c == kEndOfFile); });
     line.append(begin, stop);
     file.next += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;

@@ -101,15 +101,15 @@ class DosFiles {
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
-    std::string target;     // kReplace: the file to be replaced
-    std::string temporary;  // kReplace: the new file beside it
+    std::string target;        // kReplace: the file to be replaced
+    std::string temporary;     // kReplace: the new file beside it
     std::vector<char> buffer;  // bytes read ahead
     std::size_t next = 0;      // next unread byte in buffer
   };
 
   OpenFile& File(int handle);
   int Add(int fd, OpenMode mode, std::string target = {}, std::string temporary = {});
-  bool Fill(OpenFile& file);          // reads ahead when the buffer is used up; false at the end
+  bool Fill(OpenFile& file);           // reads ahead when the buffer is used up; false at the end
   void DropReadAhead(OpenFile& file);  // puts the host position back where the reader stands
   int OpenReplacement(const std::string& target);
   void Commit(OpenFile& file);

@@ -86,8 +86,8 @@ class DriveMap {
   std::variant<std::filesystem::path, DosError> Find(char drive, bool create) const;
 
   std::filesystem::path cwd_;
-  std::filesystem::path data_folder_;                  // empty when neither variable is set
-  std::array<std::filesystem::path, 26> configured_;   // from TAMBRIX_DRIVE_<L>, by letter
+  std::filesystem::path data_folder_;                 // empty when neither variable is set
+  std::array<std::filesystem::path, 26> configured_;  // from TAMBRIX_DRIVE_<L>, by letter
 };
 
 }  // namespace tambrix

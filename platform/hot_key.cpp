@@ -7,9 +7,7 @@ namespace {
 
 constexpr std::uint8_t kBothShifts = shift::kLeftShift | shift::kRightShift;
 
-std::uint8_t EitherShiftAsBoth(std::uint8_t bits) {
-  return (bits & kBothShifts) ? bits | kBothShifts : bits;
-}
+std::uint8_t EitherShiftAsBoth(std::uint8_t bits) { return (bits & kBothShifts) ? bits | kBothShifts : bits; }
 
 }  // namespace
 

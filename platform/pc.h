@@ -47,9 +47,7 @@ class Pc {
   std::span<const std::uint8_t, kScreenBytes> ActiveDisplay() const { return Display(ActiveSegment()); }
 
   // BIOS data area (segment 0040h; offsets in platform/bios_data.h).
-  std::uint8_t BiosByte(std::uint16_t offset) const {
-    return Peek(bios_data::kSegment, offset);
-  }
+  std::uint8_t BiosByte(std::uint16_t offset) const { return Peek(bios_data::kSegment, offset); }
   void SetBiosByte(std::uint16_t offset, int value) {
     Poke(bios_data::kSegment, offset, static_cast<std::uint8_t>(value));
   }

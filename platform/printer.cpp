@@ -26,15 +26,12 @@ int StatusForError(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kOutOfPaper | kSelected;
+    case EFBIG: return kOutOfPaper | kSelected;
     case EAGAIN:
     case ENXIO:
     case ENODEV:
-    case EBUSY:
-      return kTimeOut;
-    default:
-      return kIoError | kSelected;
+    case EBUSY: return kTimeOut;
+    default: return kIoError | kSelected;
   }
 }
 

@@ -32,8 +32,8 @@ std::string InterruptedState(Pc& pc) {
   const auto screen = pc.ActiveDisplay();
   std::string state(screen.begin(), screen.end());
   const Console& console = pc.console();
-  for (int value : {console.CursorRow(), console.CursorColumn(), console.CursorStart(),
-                    console.CursorEnd(), console.CursorVisible() ? 1 : 0, int{pc.VideoMode()}}) {
+  for (int value : {console.CursorRow(), console.CursorColumn(), console.CursorStart(), console.CursorEnd(),
+                    console.CursorVisible() ? 1 : 0, int{pc.VideoMode()}}) {
     state += static_cast<char>(value);
   }
   return state;
@@ -166,8 +166,8 @@ void ResidentServices::AnswerCaller(const RegisterImage& regs) {
 }
 
 int ResidentServices::UnloadResident() {
-  const bool may_leave = last_wake_ == WakeReason::kHotKey && host_.InterruptedProgramStartedFirst() &&
-                         host_.HooksStillOurs();
+  const bool may_leave =
+      last_wake_ == WakeReason::kHotKey && host_.InterruptedProgramStartedFirst() && host_.HooksStillOurs();
   awake_ = false;
   try {
     RestoreInterruptedProgram();
@@ -218,9 +218,7 @@ void ResidentServices::TimerTick() {
 
 bool ResidentServices::Wakeable() const { return armed_ && !awake_ && !wake_; }
 
-bool ResidentServices::HotKeyHeld() const {
-  return HotKeyDown(pc_.ShiftFlags(), hot_shift_, hot_ignore_);
-}
+bool ResidentServices::HotKeyHeld() const { return HotKeyDown(pc_.ShiftFlags(), hot_shift_, hot_ignore_); }
 
 void ResidentServices::ShiftFlagsChanged() {
   if (hot_scan_ == 0 && Wakeable() && HotKeyHeld()) wake_ = WakeReason::kHotKey;

@@ -126,8 +126,7 @@ SwapFile::~SwapFile() { close(lock_); }
 void SwapFile::Delete() noexcept {
   try {
     files_.Delete(name_);
-  } catch (const DosError&) {
-  }
+  } catch (const DosError&) {}
 }
 
 }  // namespace tambrix

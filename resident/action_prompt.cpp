@@ -15,7 +15,8 @@ constexpr std::size_t kPromptTextShown = 52;
 
 std::string CaptureCursorLine(Toolkit& tk, int row, int column) {
   std::string text;
-  for (int c = column; c <= kLastCapturedColumn; ++c) text += static_cast<char>(tk.console().ReadCell(row, c));
+  for (int c = column; c <= kLastCapturedColumn; ++c)
+    text += static_cast<char>(tk.console().ReadCell(row, c));
   return WithoutTrailingBlanks(text);
 }
 
@@ -79,7 +80,8 @@ void MarkText(ProgramState& state, PopUp& popup) {
       // E before any S reads column 0: a run-time failure, like any other read off the screen.
       popup.search.phrase.clear();
       Beep(state.tk.pc);
-      for (int c = start; c <= column; ++c) popup.search.phrase += static_cast<char>(console.ReadCell(row, c));
+      for (int c = start; c <= column; ++c)
+        popup.search.phrase += static_cast<char>(console.ReadCell(row, c));
       console.ShowCursor(false);
       console.SetCursorShape(7, 7);
       return;

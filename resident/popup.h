@@ -15,7 +15,7 @@ namespace tambrix {
 struct PopUp {
   int cursor_row = 1;  // the interrupted program's cursor
   int cursor_column = 1;
-  ScreenImage screen;  // the interrupted program's screen
+  ScreenImage screen;                                 // the interrupted program's screen
   std::uint16_t editor_segment = Pc::kColourSegment;  // where the editor writes directly
   std::string list_file;
   List list;

@@ -58,12 +58,8 @@ void Dispatch(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
-    case exit_code::kAltX:
-      SaveList(state.files, popup.list_file, popup.list);
-      break;
-    case exit_code::kEsc:
-      ConfirmAbort(tk, popup.exit_code);
-      break;
+    case exit_code::kAltX: SaveList(state.files, popup.list_file, popup.list); break;
+    case exit_code::kEsc: ConfirmAbort(tk, popup.exit_code); break;
     case exit_code::kAltN:
       if (popup.search.next > 0) FindNext(tk, popup.list, popup.search, popup.pos);
       break;
@@ -79,11 +75,8 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       SortList(popup.list);
       popup.pos = EditorPosition{.entry = 1, .row = 3, .column = 0};
       break;
-    case exit_code::kF10:
-      RequestUnload(tk, popup);
-      break;
-    default:
-      break;
+    case exit_code::kF10: RequestUnload(tk, popup); break;
+    default: break;
   }
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // Ctrl and Alt held together, whatever the Shift keys and the three lock keys: no scan code.
 constexpr std::uint8_t kHotShiftMask = shift::kCtrl | shift::kAlt;
-constexpr std::uint8_t kHotIgnoreMask = shift::kRightShift | shift::kLeftShift | shift::kScrollLock |
-                                        shift::kNumLock | shift::kCapsLock;
+constexpr std::uint8_t kHotIgnoreMask =
+    shift::kRightShift | shift::kLeftShift | shift::kScrollLock | shift::kNumLock | shift::kCapsLock;
 constexpr int kMultiplexInterrupt = 0x2F;
 constexpr int kInstallationFailed = 1;
 
@@ -27,8 +27,7 @@ bool IgnoreOptionGiven(std::string_view command_tail) {
   return UpperCase(command_tail).find("/IGNORE") != std::string::npos;
 }
 
-std::string DataDirectory(std::string_view command_tail, std::string_view swap_name,
-                          const DosFiles& files) {
+std::string DataDirectory(std::string_view command_tail, std::string_view swap_name, const DosFiles& files) {
   if (IgnoreOptionGiven(command_tail)) return files.drives().CurrentDirectory() + "\\";
   return std::string(swap_name.substr(0, 3));
 }

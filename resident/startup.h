@@ -16,8 +16,7 @@ bool IgnoreOptionGiven(std::string_view command_tail);
 
 // The directory of the list file, ending with a backslash: the swap file's drive root, or with
 // /IGNORE the current directory in DOS form followed by a backslash ("C:\\" in a root).
-std::string DataDirectory(std::string_view command_tail, std::string_view swap_name,
-                          const DosFiles& files);
+std::string DataDirectory(std::string_view command_tail, std::string_view swap_name, const DosFiles& files);
 
 // Tambrix from its start to its end: start-up, then the resident loop. The command tail is what
 // follows the program's name on its command line. Returns the exit status: 0 when a copy was

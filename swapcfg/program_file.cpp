@@ -23,7 +23,7 @@ constexpr std::size_t kFileHeaderBytes = 64;
 constexpr std::size_t kSectionHeaderBytes = 64;
 constexpr std::uint8_t kClass64 = 2;
 constexpr std::uint8_t kLittleEndian = 1;
-constexpr std::uint32_t kNoBits = 8;                 // a section that takes no room in the file
+constexpr std::uint32_t kNoBits = 8;                   // a section that takes no room in the file
 constexpr std::uint64_t kIndexInSectionZero = 0xFFFF;  // the real index sits in section header 0
 
 constexpr std::string_view kNameAfterLetter = ":\\TAMBRIX.SWP";
@@ -51,8 +51,8 @@ struct SectionTable {
     if (index > (std::numeric_limits<std::uint64_t>::max() - offset) / entry_size) return std::nullopt;
     std::array<std::uint8_t, kSectionHeaderBytes> raw{};
     if (!read_at(offset + index * entry_size, raw)) return std::nullopt;
-    return SectionHeader{Little(raw, 0, 4), Little(raw, 4, 4), Little(raw, 24, 8),
-                         Little(raw, 32, 8), Little(raw, 40, 4)};
+    return SectionHeader{Little(raw, 0, 4), Little(raw, 4, 4), Little(raw, 24, 8), Little(raw, 32, 8),
+                         Little(raw, 40, 4)};
   }
 };
 

@@ -45,8 +45,8 @@ void FramePieces(int style, std::string& top_left, std::string& top, std::string
   for (std::size_t i = 0; i < p.size(); ++i) *out[i] = std::string(1, static_cast<char>(p[i]));
 }
 
-void DrawWindow(Toolkit& tk, int row, int col, int height, int width, int frame_style,
-                int shadow_kind, int frame_attr, int fill_attr) {
+void DrawWindow(Toolkit& tk, int row, int col, int height, int width, int frame_style, int shadow_kind,
+                int frame_attr, int fill_attr) {
   if (height < 3 || width < 3) return;
   // A style without pieces draws blanks, so the window is still a filled box.
   std::string tl = " ", t = " ", tr = " ", s = " ", bl = " ", b = " ", br = " ";
@@ -89,8 +89,7 @@ void DrawWindow(Toolkit& tk, int row, int col, int height, int width, int frame_
       PaintAttributes(tk, row + 1, side_col, height, 2, 8);
       PaintAttributes(tk, row + height, below_col, 1, width, 8);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

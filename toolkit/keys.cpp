@@ -19,18 +19,14 @@ int KeyCode(std::string_view key) {
 }
 
 std::string WaitKey(Toolkit& tk) {
-  while (!tk.console().KeyWaiting()) {
-  }
+  while (!tk.console().KeyWaiting()) {}
   return tk.console().ReadKey();
 }
 
-bool IsInsertOn(const Toolkit& tk) {
-  return tk.pc.BiosByte(bios_data::kShiftFlags) & shift::kInsert;
-}
+bool IsInsertOn(const Toolkit& tk) { return tk.pc.BiosByte(bios_data::kShiftFlags) & shift::kInsert; }
 
 void SetInsertOn(Toolkit& tk) {
-  tk.pc.SetBiosByte(bios_data::kShiftFlags,
-                    tk.pc.BiosByte(bios_data::kShiftFlags) | shift::kInsert);
+  tk.pc.SetBiosByte(bios_data::kShiftFlags, tk.pc.BiosByte(bios_data::kShiftFlags) | shift::kInsert);
 }
 
 int CursorStartLine(const Toolkit& tk) { return tk.pc.BiosByte(bios_data::kCursorStart) & 15; }

@@ -5,9 +5,7 @@
 namespace tambrix {
 namespace {
 
-std::uint16_t SegmentForMode(std::uint8_t mode) {
-  return mode == 7 ? Pc::kMonoSegment : Pc::kColourSegment;
-}
+std::uint16_t SegmentForMode(std::uint8_t mode) { return mode == 7 ? Pc::kMonoSegment : Pc::kColourSegment; }
 
 // Visits the byte offsets of the cells of a rectangle as the linear buffer lays them out, leaving
 // out those that fall outside it.

@@ -22,7 +22,8 @@ HeadlessHost& HeadlessHost::Type(std::string_view text) {
 
 HeadlessHost& HeadlessHost::Shift(std::uint8_t flags) {
   return Then([flags](Pc& pc) {
-    pc.SetShiftFlags(static_cast<std::uint8_t>((pc.ShiftFlags() & shift::kInsert) | (flags & ~shift::kInsert)));
+    pc.SetShiftFlags(
+        static_cast<std::uint8_t>((pc.ShiftFlags() & shift::kInsert) | (flags & ~shift::kInsert)));
   });
 }
 

@@ -10,8 +10,7 @@ constexpr int Nearest(Rgb rgb) {
   int best_distance = 1 << 30;
   for (int colour = 0; colour < 16; ++colour) {
     const Rgb& p = kCgaPalette[colour];
-    const int distance =
-        Square(rgb.red - p.red) + Square(rgb.green - p.green) + Square(rgb.blue - p.blue);
+    const int distance = Square(rgb.red - p.red) + Square(rgb.green - p.green) + Square(rgb.blue - p.blue);
     if (distance < best_distance) {
       best = colour;
       best_distance = distance;
@@ -34,8 +33,7 @@ constexpr Rgb XtermRgb(int index) {
 constexpr std::array<std::uint8_t, 256> BuildXtermTable() {
   std::array<std::uint8_t, 256> table{};
   for (int index = 0; index < 256; ++index) {
-    table[index] = static_cast<std::uint8_t>(index < 16 ? SwapAnsiPcColour(index)
-                                                        : Nearest(XtermRgb(index)));
+    table[index] = static_cast<std::uint8_t>(index < 16 ? SwapAnsiPcColour(index) : Nearest(XtermRgb(index)));
   }
   return table;
 }

@@ -21,7 +21,7 @@ namespace {
 // Variables that describe the real terminal, not the 80 x 25 one the program gets: left alone,
 // they would have programs send colours or protocols this terminal does not speak.
 constexpr std::string_view kOuterTerminalVariables[] = {
-    "COLORTERM", "COLUMNS", "LINES", "TERM_PROGRAM", "TERM_PROGRAM_VERSION",
+    "COLORTERM",   "COLUMNS",         "LINES",           "TERM_PROGRAM", "TERM_PROGRAM_VERSION",
     "VTE_VERSION", "KITTY_WINDOW_ID", "KONSOLE_VERSION", "WT_SESSION",
 };
 

@@ -49,33 +49,27 @@ ShellScreen& Self(void* user) { return *static_cast<ShellScreen*>(user); }
 }  // namespace
 
 const VTermStateCallbacks ShellScreen::kCallbacks = {
-    .putglyph = [](VTermGlyphInfo* info, VTermPos pos, void* user) {
-      return Self(user).PutGlyph(*info, pos);
-    },
-    .movecursor = [](VTermPos pos, VTermPos, int, void* user) {
-      return Self(user).MoveCursor(pos);
-    },
-    .scrollrect = [](VTermRect rect, int downward, int rightward, void* user) {
-      return Self(user).ScrollRect(rect, downward, rightward);
-    },
-    .moverect = [](VTermRect dest, VTermRect src, void* user) {
-      return Self(user).MoveRect(dest, src);
-    },
+    .putglyph = [](VTermGlyphInfo* info, VTermPos pos,
+                   void* user) { return Self(user).PutGlyph(*info, pos); },
+    .movecursor = [](VTermPos pos, VTermPos, int, void* user) { return Self(user).MoveCursor(pos); },
+    .scrollrect = [](VTermRect rect, int downward, int rightward,
+                     void* user) { return Self(user).ScrollRect(rect, downward, rightward); },
+    .moverect = [](VTermRect dest, VTermRect src, void* user) { return Self(user).MoveRect(dest, src); },
     .erase = [](VTermRect rect, int, void* user) { return Self(user).Erase(rect); },
-    .initpen = [](void* user) {
-      Self(user).SetPen(Pen{});
-      return 1;
-    },
-    .setpenattr = [](VTermAttr attr, VTermValue* value, void* user) {
-      return Self(user).SetPenAttr(attr, *value);
-    },
-    .settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      return Self(user).SetTermProp(prop, *value);
-    },
-    .bell = [](void* user) {
-      ++Self(user).bells_;
-      return 1;
-    },
+    .initpen =
+        [](void* user) {
+          Self(user).SetPen(Pen{});
+          return 1;
+        },
+    .setpenattr = [](VTermAttr attr, VTermValue* value,
+                     void* user) { return Self(user).SetPenAttr(attr, *value); },
+    .settermprop = [](VTermProp prop, VTermValue* value,
+                      void* user) { return Self(user).SetTermProp(prop, *value); },
+    .bell =
+        [](void* user) {
+          ++Self(user).bells_;
+          return 1;
+        },
     // The shell's screen is 80 x 25 for good, and a line of double-width glyphs has no PC form.
     .resize = [](int, int, VTermPos*, void*) { return 1; },
     .setlineinfo = [](int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; },
@@ -86,9 +80,7 @@ ShellScreen::ShellScreen(Pc& pc)
   if (vterm_ == nullptr) throw std::bad_alloc();
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(
-      vterm_, [](const char* bytes, std::size_t size, void* user) {
-        Self(user).output_.append(bytes, size);
-      },
+      vterm_, [](const char* bytes, std::size_t size, void* user) { Self(user).output_.append(bytes, size); },
       this);
   state_ = vterm_obtain_state(vterm_);
   // Reset before the callbacks are in place: the reset's erase must not wipe what the PC already
@@ -111,9 +103,7 @@ void ShellScreen::Parse(std::string_view bytes) {
     const std::string_view part = bytes.substr(0, scanned.length);
     bytes.remove_prefix(scanned.length);
     switch (scanned.found) {
-      case SequenceGuard::Found::kNothing:
-        vterm_input_write(vterm_, part.data(), part.size());
-        break;
+      case SequenceGuard::Found::kNothing: vterm_input_write(vterm_, part.data(), part.size()); break;
       case SequenceGuard::Found::kRepeat:
         // Everything up to the final byte first, so that the glyph REP would repeat is known.
         // With nothing libvterm could repeat without looping for ever, CAN cancels the sequence.
@@ -128,8 +118,7 @@ void ShellScreen::Parse(std::string_view bytes) {
         vterm_input_write(vterm_, part.data(), part.size() - 1);
         vterm_input_write(vterm_, "\x18", 1);
         break;
-      case SequenceGuard::Found::kDiscard:
-        break;
+      case SequenceGuard::Found::kDiscard: break;
     }
   }
 }
@@ -326,12 +315,8 @@ void ShellScreen::SetPen(const Pen& pen) {
 int ShellScreen::SetTermProp(VTermProp prop, const VTermValue& value) {
   Console& console = pc_.console();
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      console.ShowCursor(value.boolean != 0);
-      break;
-    case VTERM_PROP_ALTSCREEN:
-      SwitchScreen(value.boolean != 0);
-      break;
+    case VTERM_PROP_CURSORVISIBLE: console.ShowCursor(value.boolean != 0); break;
+    case VTERM_PROP_ALTSCREEN: SwitchScreen(value.boolean != 0); break;
     case VTERM_PROP_CURSORSHAPE: {
       // The PC draws a block or an underline; a bar has no PC form and gets the PC's usual
       // underline.
@@ -343,8 +328,7 @@ int ShellScreen::SetTermProp(VTermProp prop, const VTermValue& value) {
       }
       break;
     }
-    default:
-      break;  // titles, mouse modes, reverse screen and cursor blink have no PC form
+    default: break;  // titles, mouse modes, reverse screen and cursor blink have no PC form
   }
   return 1;
 }

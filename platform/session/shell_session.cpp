@@ -4,8 +4,7 @@
 
 namespace tambrix {
 
-ShellSession::ShellSession(Pc& pc, const PtyOptions& options)
-    : screen_(pc), pty_(Pty::Start(options)) {}
+ShellSession::ShellSession(Pc& pc, const PtyOptions& options) : screen_(pc), pty_(Pty::Start(options)) {}
 
 ShellSession::ReadResult ShellSession::ReadShell(std::size_t budget) {
   ReadResult result;

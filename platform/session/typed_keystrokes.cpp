@@ -23,22 +23,17 @@ constexpr int kAlt = VTERM_MOD_ALT;
 
 // The enhanced keyboard's extended keys that are not function keys.
 constexpr ExtendedKey kExtendedKeys[] = {
-    {15, VTERM_KEY_TAB, kShift},        {71, VTERM_KEY_HOME, kNone},
-    {72, VTERM_KEY_UP, kNone},          {73, VTERM_KEY_PAGEUP, kNone},
-    {75, VTERM_KEY_LEFT, kNone},        {77, VTERM_KEY_RIGHT, kNone},
-    {79, VTERM_KEY_END, kNone},         {80, VTERM_KEY_DOWN, kNone},
-    {81, VTERM_KEY_PAGEDOWN, kNone},    {82, VTERM_KEY_INS, kNone},
-    {83, VTERM_KEY_DEL, kNone},         {115, VTERM_KEY_LEFT, kCtrl},
-    {116, VTERM_KEY_RIGHT, kCtrl},      {117, VTERM_KEY_END, kCtrl},
-    {118, VTERM_KEY_PAGEDOWN, kCtrl},   {119, VTERM_KEY_HOME, kCtrl},
-    {132, VTERM_KEY_PAGEUP, kCtrl},     {141, VTERM_KEY_UP, kCtrl},
-    {145, VTERM_KEY_DOWN, kCtrl},       {146, VTERM_KEY_INS, kCtrl},
-    {147, VTERM_KEY_DEL, kCtrl},        {148, VTERM_KEY_TAB, kCtrl},
-    {151, VTERM_KEY_HOME, kAlt},        {152, VTERM_KEY_UP, kAlt},
-    {153, VTERM_KEY_PAGEUP, kAlt},      {155, VTERM_KEY_LEFT, kAlt},
-    {157, VTERM_KEY_RIGHT, kAlt},       {159, VTERM_KEY_END, kAlt},
-    {160, VTERM_KEY_DOWN, kAlt},        {161, VTERM_KEY_PAGEDOWN, kAlt},
-    {162, VTERM_KEY_INS, kAlt},         {163, VTERM_KEY_DEL, kAlt},
+    {15, VTERM_KEY_TAB, kShift},   {71, VTERM_KEY_HOME, kNone},    {72, VTERM_KEY_UP, kNone},
+    {73, VTERM_KEY_PAGEUP, kNone}, {75, VTERM_KEY_LEFT, kNone},    {77, VTERM_KEY_RIGHT, kNone},
+    {79, VTERM_KEY_END, kNone},    {80, VTERM_KEY_DOWN, kNone},    {81, VTERM_KEY_PAGEDOWN, kNone},
+    {82, VTERM_KEY_INS, kNone},    {83, VTERM_KEY_DEL, kNone},     {115, VTERM_KEY_LEFT, kCtrl},
+    {116, VTERM_KEY_RIGHT, kCtrl}, {117, VTERM_KEY_END, kCtrl},    {118, VTERM_KEY_PAGEDOWN, kCtrl},
+    {119, VTERM_KEY_HOME, kCtrl},  {132, VTERM_KEY_PAGEUP, kCtrl}, {141, VTERM_KEY_UP, kCtrl},
+    {145, VTERM_KEY_DOWN, kCtrl},  {146, VTERM_KEY_INS, kCtrl},    {147, VTERM_KEY_DEL, kCtrl},
+    {148, VTERM_KEY_TAB, kCtrl},   {151, VTERM_KEY_HOME, kAlt},    {152, VTERM_KEY_UP, kAlt},
+    {153, VTERM_KEY_PAGEUP, kAlt}, {155, VTERM_KEY_LEFT, kAlt},    {157, VTERM_KEY_RIGHT, kAlt},
+    {159, VTERM_KEY_END, kAlt},    {160, VTERM_KEY_DOWN, kAlt},    {161, VTERM_KEY_PAGEDOWN, kAlt},
+    {162, VTERM_KEY_INS, kAlt},    {163, VTERM_KEY_DEL, kAlt},
 };
 
 // F1-F10 plain, with Shift, with Ctrl and with Alt sit in four runs of ten scan codes.
@@ -68,7 +63,8 @@ void TypeExtended(ShellScreen& screen, std::uint8_t scan) {
       return SendKey(screen, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + scan - run.first)), run.modifiers);
     }
   }
-  if (scan == 133 || scan == 134) return SendKey(screen, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 122)), kNone);
+  if (scan == 133 || scan == 134)
+    return SendKey(screen, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 122)), kNone);
   for (const AltRow& row : kAltRows) {
     if (scan >= row.first && scan < row.first + row.keys.size()) {
       return screen.SendUnichar(static_cast<unsigned char>(row.keys[scan - row.first]), VTERM_MOD_ALT);

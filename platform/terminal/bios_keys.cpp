@@ -91,8 +91,8 @@ struct CtrlKey {
 };
 
 constexpr std::array kCtrlPunctuation = {
-    CtrlKey{'2', Ext(3)},       CtrlKey{'6', Chr(30, 7)},   CtrlKey{'-', Chr(31, 12)},
-    CtrlKey{'[', Chr(27, 26)},  CtrlKey{']', Chr(29, 27)},  CtrlKey{'\\', Chr(28, 43)},
+    CtrlKey{'2', Ext(3)},      CtrlKey{'6', Chr(30, 7)},  CtrlKey{'-', Chr(31, 12)},
+    CtrlKey{'[', Chr(27, 26)}, CtrlKey{']', Chr(29, 27)}, CtrlKey{'\\', Chr(28, 43)},
     CtrlKey{' ', Chr(32, 57)},
 };
 

@@ -8,6 +8,7 @@ namespace tambrix {
 namespace {
 
 // The glyphs of the 256 codes as the PC's character generator draws them.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     // 00-1F: the control range, which the adapter shows as pictures.
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -29,6 +30,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 struct Alias {
   char32_t ch;
@@ -38,13 +40,12 @@ struct Alias {
 // Characters the code page lacks but draws the same way. Shell prompts and tool output use the
 // typographic ones often enough that a blank square would be a loss.
 constexpr Alias kAliases[] = {
-    {U'\u2018', '\''}, {U'\u2019', '\''}, {U'\u201B', '\''}, {U'\u2032', '\''},
-    {U'\u201C', '"'},  {U'\u201D', '"'},  {U'\u201F', '"'},  {U'\u2033', '"'},
-    {U'\u2010', '-'},  {U'\u2011', '-'},  {U'\u2012', '-'},  {U'\u2013', '-'},
-    {U'\u2212', '-'},  {U'\u2014', 0xC4}, {U'\u2015', 0xC4},
-    {U'\u256D', 0xDA}, {U'\u256E', 0xBF}, {U'\u256F', 0xD9}, {U'\u2570', 0xC0},
-    {U'\u03B2', 0xE1}, {U'\u03BC', 0xE6}, {U'\u2126', 0xEA}, {U'\u2211', 0xE4},
-    {U'\u2205', 0xED}, {U'\u03D5', 0xED}, {U'\u2208', 0xEE}, {U'\u22C5', 0xFA},
+    {U'\u2018', '\''}, {U'\u2019', '\''}, {U'\u201B', '\''}, {U'\u2032', '\''}, {U'\u201C', '"'},
+    {U'\u201D', '"'},  {U'\u201F', '"'},  {U'\u2033', '"'},  {U'\u2010', '-'},  {U'\u2011', '-'},
+    {U'\u2012', '-'},  {U'\u2013', '-'},  {U'\u2212', '-'},  {U'\u2014', 0xC4}, {U'\u2015', 0xC4},
+    {U'\u256D', 0xDA}, {U'\u256E', 0xBF}, {U'\u256F', 0xD9}, {U'\u2570', 0xC0}, {U'\u03B2', 0xE1},
+    {U'\u03BC', 0xE6}, {U'\u2126', 0xEA}, {U'\u2211', 0xE4}, {U'\u2205', 0xED}, {U'\u03D5', 0xED},
+    {U'\u2208', 0xEE}, {U'\u22C5', 0xFA},
 };
 
 // Every non-ASCII glyph and alias, sorted by character for a binary search.

@@ -24,8 +24,8 @@ using Image = std::array<std::uint8_t, kImageBytes>;
 Image Encode(const RegisterImage& regs) {
   Image bytes{};
   std::size_t at = 0;
-  for (std::uint16_t value : {regs.flags, regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di,
-                              regs.bp, regs.ds, regs.es}) {
+  for (std::uint16_t value :
+       {regs.flags, regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di, regs.bp, regs.ds, regs.es}) {
     bytes[at++] = static_cast<std::uint8_t>(value & 0xFF);
     bytes[at++] = static_cast<std::uint8_t>(value >> 8);
   }
@@ -35,8 +35,8 @@ Image Encode(const RegisterImage& regs) {
 RegisterImage Decode(const Image& bytes) {
   RegisterImage regs;
   std::size_t at = 0;
-  for (std::uint16_t* value : {&regs.flags, &regs.ax, &regs.bx, &regs.cx, &regs.dx, &regs.si,
-                               &regs.di, &regs.bp, &regs.ds, &regs.es}) {
+  for (std::uint16_t* value : {&regs.flags, &regs.ax, &regs.bx, &regs.cx, &regs.dx, &regs.si, &regs.di,
+                               &regs.bp, &regs.ds, &regs.es}) {
     *value = static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
     at += 2;
   }
@@ -157,9 +157,8 @@ std::optional<InstalledTestSocket::Call> InstalledTestSocket::Accept() {
   }
   Image bytes{};
   if (!ReadImage(fd, bytes, kCallerGraceMs)) return std::nullopt;
-  return Call{Decode(bytes), [connection](const RegisterImage& regs) {
-                WriteImage(connection->fd, Encode(regs));
-              }};
+  return Call{Decode(bytes),
+              [connection](const RegisterImage& regs) { WriteImage(connection->fd, Encode(regs)); }};
 }
 
 bool InstalledTestSocket::StillOurs() const {

@@ -25,36 +25,38 @@ struct LetterKey {
 
 // CSI number ~ (xterm, VT220, rxvt).
 constexpr std::array kTildeKeys = {
-    NumberedKey{1, Key::kHome},   NumberedKey{2, Key::kInsert}, NumberedKey{3, Key::kDelete},
-    NumberedKey{4, Key::kEnd},    NumberedKey{5, Key::kPageUp}, NumberedKey{6, Key::kPageDown},
-    NumberedKey{7, Key::kHome},   NumberedKey{8, Key::kEnd},    NumberedKey{11, Key::kF1},
-    NumberedKey{12, Key::kF2},    NumberedKey{13, Key::kF3},    NumberedKey{14, Key::kF4},
-    NumberedKey{15, Key::kF5},    NumberedKey{17, Key::kF6},    NumberedKey{18, Key::kF7},
-    NumberedKey{19, Key::kF8},    NumberedKey{20, Key::kF9},    NumberedKey{21, Key::kF10},
-    NumberedKey{23, Key::kF11},   NumberedKey{24, Key::kF12},
+    NumberedKey{1, Key::kHome}, NumberedKey{2, Key::kInsert}, NumberedKey{3, Key::kDelete},
+    NumberedKey{4, Key::kEnd},  NumberedKey{5, Key::kPageUp}, NumberedKey{6, Key::kPageDown},
+    NumberedKey{7, Key::kHome}, NumberedKey{8, Key::kEnd},    NumberedKey{11, Key::kF1},
+    NumberedKey{12, Key::kF2},  NumberedKey{13, Key::kF3},    NumberedKey{14, Key::kF4},
+    NumberedKey{15, Key::kF5},  NumberedKey{17, Key::kF6},    NumberedKey{18, Key::kF7},
+    NumberedKey{19, Key::kF8},  NumberedKey{20, Key::kF9},    NumberedKey{21, Key::kF10},
+    NumberedKey{23, Key::kF11}, NumberedKey{24, Key::kF12},
 };
 
 // CSI [1;mods] letter.
 constexpr std::array kCsiLetterKeys = {
-    LetterKey{'A', Key::kUp},    LetterKey{'B', Key::kDown},   LetterKey{'C', Key::kRight},
-    LetterKey{'D', Key::kLeft},  LetterKey{'E', Key::kKpBegin}, LetterKey{'F', Key::kEnd},
-    LetterKey{'H', Key::kHome},  LetterKey{'P', Key::kF1},     LetterKey{'Q', Key::kF2},
-    LetterKey{'R', Key::kF3},    LetterKey{'S', Key::kF4},
+    LetterKey{'A', Key::kUp},   LetterKey{'B', Key::kDown},    LetterKey{'C', Key::kRight},
+    LetterKey{'D', Key::kLeft}, LetterKey{'E', Key::kKpBegin}, LetterKey{'F', Key::kEnd},
+    LetterKey{'H', Key::kHome}, LetterKey{'P', Key::kF1},      LetterKey{'Q', Key::kF2},
+    LetterKey{'R', Key::kF3},   LetterKey{'S', Key::kF4},
 };
 
 // SS3 letter: the keys of CSI letter in application cursor mode, and the application keypad.
 constexpr std::array kSs3KeypadKeys = {
-    LetterKey{'M', Key::kKpEnter},    LetterKey{'X', Key::kKpEqual},  LetterKey{'j', Key::kKpMultiply},
-    LetterKey{'k', Key::kKpPlus},     LetterKey{'l', Key::kKpComma},  LetterKey{'m', Key::kKpMinus},
-    LetterKey{'n', Key::kKpDecimal},  LetterKey{'o', Key::kKpDivide}, LetterKey{'p', Key::kKp0},
-    LetterKey{'q', Key::kKp1},        LetterKey{'r', Key::kKp2},      LetterKey{'s', Key::kKp3},
-    LetterKey{'t', Key::kKp4},        LetterKey{'u', Key::kKp5},      LetterKey{'v', Key::kKp6},
-    LetterKey{'w', Key::kKp7},        LetterKey{'x', Key::kKp8},      LetterKey{'y', Key::kKp9},
+    LetterKey{'M', Key::kKpEnter},   LetterKey{'X', Key::kKpEqual},  LetterKey{'j', Key::kKpMultiply},
+    LetterKey{'k', Key::kKpPlus},    LetterKey{'l', Key::kKpComma},  LetterKey{'m', Key::kKpMinus},
+    LetterKey{'n', Key::kKpDecimal}, LetterKey{'o', Key::kKpDivide}, LetterKey{'p', Key::kKp0},
+    LetterKey{'q', Key::kKp1},       LetterKey{'r', Key::kKp2},      LetterKey{'s', Key::kKp3},
+    LetterKey{'t', Key::kKp4},       LetterKey{'u', Key::kKp5},      LetterKey{'v', Key::kKp6},
+    LetterKey{'w', Key::kKp7},       LetterKey{'x', Key::kKp8},      LetterKey{'y', Key::kKp9},
 };
 
 // rxvt's modified cursor keys: CSI a-d with Shift, SS3 a-d with Ctrl.
 constexpr std::array kRxvtArrowKeys = {
-    LetterKey{'a', Key::kUp}, LetterKey{'b', Key::kDown}, LetterKey{'c', Key::kRight},
+    LetterKey{'a', Key::kUp},
+    LetterKey{'b', Key::kDown},
+    LetterKey{'c', Key::kRight},
     LetterKey{'d', Key::kLeft},
 };
 
@@ -62,27 +64,27 @@ constexpr std::array kRxvtArrowKeys = {
 // characters. Kitty's other private-use codes (F13 and up, media keys, Super, ...) are keys we
 // have no use for.
 constexpr std::array kCodeKeys = {
-    NumberedKey{9, Key::kTab},            NumberedKey{13, Key::kEnter},
-    NumberedKey{27, Key::kEscape},        NumberedKey{127, Key::kBackspace},
-    NumberedKey{57358, Key::kCapsLock},   NumberedKey{57359, Key::kScrollLock},
-    NumberedKey{57360, Key::kNumLock},    NumberedKey{57399, Key::kKp0},
-    NumberedKey{57400, Key::kKp1},        NumberedKey{57401, Key::kKp2},
-    NumberedKey{57402, Key::kKp3},        NumberedKey{57403, Key::kKp4},
-    NumberedKey{57404, Key::kKp5},        NumberedKey{57405, Key::kKp6},
-    NumberedKey{57406, Key::kKp7},        NumberedKey{57407, Key::kKp8},
-    NumberedKey{57408, Key::kKp9},        NumberedKey{57409, Key::kKpDecimal},
-    NumberedKey{57410, Key::kKpDivide},   NumberedKey{57411, Key::kKpMultiply},
-    NumberedKey{57412, Key::kKpMinus},    NumberedKey{57413, Key::kKpPlus},
-    NumberedKey{57414, Key::kKpEnter},    NumberedKey{57415, Key::kKpEqual},
-    NumberedKey{57416, Key::kKpComma},    NumberedKey{57417, Key::kLeft},
-    NumberedKey{57418, Key::kRight},      NumberedKey{57419, Key::kUp},
-    NumberedKey{57420, Key::kDown},       NumberedKey{57421, Key::kPageUp},
-    NumberedKey{57422, Key::kPageDown},   NumberedKey{57423, Key::kHome},
-    NumberedKey{57424, Key::kEnd},        NumberedKey{57425, Key::kInsert},
-    NumberedKey{57426, Key::kDelete},     NumberedKey{57427, Key::kKpBegin},
-    NumberedKey{57441, Key::kLeftShift},  NumberedKey{57442, Key::kLeftCtrl},
-    NumberedKey{57443, Key::kLeftAlt},    NumberedKey{57447, Key::kRightShift},
-    NumberedKey{57448, Key::kRightCtrl},  NumberedKey{57449, Key::kRightAlt},
+    NumberedKey{9, Key::kTab},           NumberedKey{13, Key::kEnter},
+    NumberedKey{27, Key::kEscape},       NumberedKey{127, Key::kBackspace},
+    NumberedKey{57358, Key::kCapsLock},  NumberedKey{57359, Key::kScrollLock},
+    NumberedKey{57360, Key::kNumLock},   NumberedKey{57399, Key::kKp0},
+    NumberedKey{57400, Key::kKp1},       NumberedKey{57401, Key::kKp2},
+    NumberedKey{57402, Key::kKp3},       NumberedKey{57403, Key::kKp4},
+    NumberedKey{57404, Key::kKp5},       NumberedKey{57405, Key::kKp6},
+    NumberedKey{57406, Key::kKp7},       NumberedKey{57407, Key::kKp8},
+    NumberedKey{57408, Key::kKp9},       NumberedKey{57409, Key::kKpDecimal},
+    NumberedKey{57410, Key::kKpDivide},  NumberedKey{57411, Key::kKpMultiply},
+    NumberedKey{57412, Key::kKpMinus},   NumberedKey{57413, Key::kKpPlus},
+    NumberedKey{57414, Key::kKpEnter},   NumberedKey{57415, Key::kKpEqual},
+    NumberedKey{57416, Key::kKpComma},   NumberedKey{57417, Key::kLeft},
+    NumberedKey{57418, Key::kRight},     NumberedKey{57419, Key::kUp},
+    NumberedKey{57420, Key::kDown},      NumberedKey{57421, Key::kPageUp},
+    NumberedKey{57422, Key::kPageDown},  NumberedKey{57423, Key::kHome},
+    NumberedKey{57424, Key::kEnd},       NumberedKey{57425, Key::kInsert},
+    NumberedKey{57426, Key::kDelete},    NumberedKey{57427, Key::kKpBegin},
+    NumberedKey{57441, Key::kLeftShift}, NumberedKey{57442, Key::kLeftCtrl},
+    NumberedKey{57443, Key::kLeftAlt},   NumberedKey{57447, Key::kRightShift},
+    NumberedKey{57448, Key::kRightCtrl}, NumberedKey{57449, Key::kRightAlt},
     NumberedKey{57453, Key::kAltGr},
 };
 
@@ -118,8 +120,7 @@ KeyEvent Marker(EventKind kind, std::string_view text = {}) {
 }
 
 bool IsKey(const KeyEvent& e) {
-  return e.kind == EventKind::kPress || e.kind == EventKind::kRepeat ||
-         e.kind == EventKind::kRelease;
+  return e.kind == EventKind::kPress || e.kind == EventKind::kRepeat || e.kind == EventKind::kRelease;
 }
 
 void AddMods(std::vector<KeyEvent>& out, std::size_t first, std::uint8_t mods) {
@@ -133,8 +134,8 @@ void AddMods(std::vector<KeyEvent>& out, std::size_t first, std::uint8_t mods) {
 bool IsHotKeyChord(const KeyEvent& e) {
   constexpr std::uint8_t kChord = mod::kCtrl | mod::kAlt;
   constexpr std::uint8_t kOthers = mod::kSuper | mod::kHyper | mod::kMeta;
-  return IsKey(e) && e.key == Key::kChar && (e.ch == U' ' || e.base == U' ') &&
-         (e.mods & kChord) == kChord && (e.mods & kOthers) == 0;
+  return IsKey(e) && e.key == Key::kChar && (e.ch == U' ' || e.base == U' ') && (e.mods & kChord) == kChord &&
+         (e.mods & kOthers) == 0;
 }
 
 // The chord's press becomes the hot key; its repeats and release are swallowed with it.
@@ -265,9 +266,7 @@ class CsiParams {
     return v < 0 ? fallback : v;
   }
 
-  std::size_t SubCount(std::size_t field) const {
-    return field < fields_.size() ? fields_[field].size() : 0;
-  }
+  std::size_t SubCount(std::size_t field) const { return field < fields_.size() ? fields_[field].size() : 0; }
 
  private:
   std::vector<std::vector<int>> fields_;
@@ -275,8 +274,8 @@ class CsiParams {
 
 // A key given by a code (kitty's key code, or the character of modifyOtherKeys). `shifted` and
 // `base` are kitty's alternate keys (0 when not given); `text` its associated text.
-void EmitCodeKey(int code, int shifted, int base, std::uint8_t mods, EventKind kind,
-                 const CsiParams* text, std::vector<KeyEvent>& out) {
+void EmitCodeKey(int code, int shifted, int base, std::uint8_t mods, EventKind kind, const CsiParams* text,
+                 std::vector<KeyEvent>& out) {
   if (const auto key = Lookup(kCodeKeys, code)) {
     out.push_back(NamedKey(*key, mods, kind));
     return;
@@ -487,9 +486,7 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
   const EventKind kind = KindOf(p.Get(1, 1, 1));
   std::optional<Key> key;
   switch (final_byte) {
-    case 'u':
-      EmitCodeKey(number, p.Get(0, 1, 0), p.Get(0, 2, number), mods, kind, &p, out);
-      break;
+    case 'u': EmitCodeKey(number, p.Get(0, 1, 0), p.Get(0, 2, number), mods, kind, &p, out); break;
     case '~':
       if (number == kPasteStartNumber) {
         in_paste_ = true;
@@ -519,9 +516,7 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
       }
       break;
     }
-    case 'Z':
-      out.push_back(NamedKey(Key::kTab, mods | mod::kShift, kind));
-      break;
+    case 'Z': out.push_back(NamedKey(Key::kTab, mods | mod::kShift, kind)); break;
     default:
       if (body.empty() && (key = Lookup(kRxvtArrowKeys, final_byte))) {
         out.push_back(NamedKey(*key, mod::kShift));

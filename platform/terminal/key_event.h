@@ -11,12 +11,12 @@ enum class EventKind : std::uint8_t {
   kPress,
   kRepeat,
   kRelease,
-  kHotKeyChord,     // Ctrl+Alt+Space pressed: the hot key wherever held modifiers are not reported
-  kPasteStart,      // bracketed paste: kPasteStart, any number of kPaste, kPasteEnd
-  kPaste,           // `text` holds pasted bytes as the terminal sent them
+  kHotKeyChord,  // Ctrl+Alt+Space pressed: the hot key wherever held modifiers are not reported
+  kPasteStart,   // bracketed paste: kPasteStart, any number of kPaste, kPasteEnd
+  kPaste,        // `text` holds pasted bytes as the terminal sent them
   kPasteEnd,
-  kKeyboardFlags,   // reply to the keyboard protocol query: `value` holds the flags in force
-  kReport,          // any other report of the terminal (device attributes, modes): `text` holds it
+  kKeyboardFlags,  // reply to the keyboard protocol query: `value` holds the flags in force
+  kReport,         // any other report of the terminal (device attributes, modes): `text` holds it
 };
 
 enum class Key : std::uint8_t {
@@ -35,9 +35,29 @@ enum class Key : std::uint8_t {
   kPageDown,
   kInsert,
   kDelete,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
   // Keypad keys the terminal reports apart from their twins (NumLock on, or application keypad).
-  kKp0, kKp1, kKp2, kKp3, kKp4, kKp5, kKp6, kKp7, kKp8, kKp9,
+  kKp0,
+  kKp1,
+  kKp2,
+  kKp3,
+  kKp4,
+  kKp5,
+  kKp6,
+  kKp7,
+  kKp8,
+  kKp9,
   kKpDecimal,
   kKpDivide,
   kKpMultiply,

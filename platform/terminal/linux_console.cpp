@@ -35,8 +35,7 @@ std::optional<std::uint8_t> LinuxConsoleShiftFlags(int fd) {
   if (ioctl(fd, TIOCLINUX, &shift_state) != 0) return std::nullopt;
   char lock_flags = 0;
   if (ioctl(fd, KDGKBLED, &lock_flags) != 0) lock_flags = 0;
-  return BiosShiftFromLinux(static_cast<std::uint8_t>(shift_state),
-                            static_cast<std::uint8_t>(lock_flags));
+  return BiosShiftFromLinux(static_cast<std::uint8_t>(shift_state), static_cast<std::uint8_t>(lock_flags));
 }
 
 }  // namespace tambrix

@@ -80,8 +80,8 @@ Renderer::Renderer(RendererOptions options) : options_(options) {
                               : ansi < 8         ? "3" + std::to_string(ansi)
                                                  : "9" + std::to_string(ansi - 8);
     if (colour < 8) {
-      background_sgr_[colour] = options_.truecolor ? TruecolorSgr("48;2", kCgaPalette[colour])
-                                                   : "4" + std::to_string(ansi);
+      background_sgr_[colour] =
+          options_.truecolor ? TruecolorSgr("48;2", kCgaPalette[colour]) : "4" + std::to_string(ansi);
     }
   }
 }
@@ -168,9 +168,9 @@ void Renderer::RenderCells(const ScreenFrame& frame, std::string& out) {
 
 void Renderer::RenderCursor(const ScreenFrame& frame, std::string& out) {
   // Bit 5 of the start line switches the PC's cursor off.
-  const bool visible = frame.cursor_visible && (frame.cursor_start & 0x20) == 0 &&
-                       frame.cursor_row >= 1 && frame.cursor_row <= Pc::kRows &&
-                       frame.cursor_column >= 1 && frame.cursor_column <= Pc::kColumns;
+  const bool visible = frame.cursor_visible && (frame.cursor_start & 0x20) == 0 && frame.cursor_row >= 1 &&
+                       frame.cursor_row <= Pc::kRows && frame.cursor_column >= 1 &&
+                       frame.cursor_column <= Pc::kColumns;
   if (!visible) {
     if (cursor_visible_ != 0) out += "\x1b[?25l";
     cursor_visible_ = 0;

@@ -24,8 +24,8 @@ struct ScreenFrame {
 ScreenFrame FrameOf(const Pc& pc);
 
 struct RendererOptions {
-  bool truecolor = false;              // the exact CGA palette as 24-bit colour
-  bool synchronized_output = false;    // bracket each frame with CSI ? 2026 h / l
+  bool truecolor = false;            // the exact CGA palette as 24-bit colour
+  bool synchronized_output = false;  // bracket each frame with CSI ? 2026 h / l
 };
 
 // True for the COLORTERM values of terminals that take 24-bit colour.

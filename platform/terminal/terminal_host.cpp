@@ -82,8 +82,7 @@ void TerminalHost::Idle(Pc& pc) {
   Enter();
   if (FeedPasted(pc)) return;
   Draw(pc);
-  while (!AwakeTurn(pc, std::nullopt)) {
-  }
+  while (!AwakeTurn(pc, std::nullopt)) {}
 }
 
 bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
@@ -112,8 +111,8 @@ void TerminalHost::Delay(Pc& pc, double ticks) { Pause(pc, ticks); }
 // silence. A Linux console plays the real tone.
 void TerminalHost::Tone(Pc& pc, int hertz, double ticks) {
   Enter();
-  const bool sounding = linux_console_ && hertz > 0 &&
-                        ioctl(tty_.in(), KIOCSOUND, kTimerClockHertz / hertz) == 0;
+  const bool sounding =
+      linux_console_ && hertz > 0 && ioctl(tty_.in(), KIOCSOUND, kTimerClockHertz / hertz) == 0;
   if (!sounding && ticks >= 1) Bell();
   Pause(pc, ticks);
   if (sounding) ioctl(tty_.in(), KIOCSOUND, 0);
@@ -151,8 +150,7 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   const std::size_t count = std::min(extra.size(), kMaxExtraWatches);
   for (std::size_t i = 0; i < count; ++i) fds[2 + i] = {extra[i].fd, extra[i].events, 0};
   std::int64_t now = MonotonicMs();
-  const int timeout =
-      until ? static_cast<int>(std::clamp<std::int64_t>(*until - now, 0, INT_MAX)) : -1;
+  const int timeout = until ? static_cast<int>(std::clamp<std::int64_t>(*until - now, 0, INT_MAX)) : -1;
   if (poll(fds.data(), 2 + count, timeout) < 0) {
     for (pollfd& fd : fds) fd.revents = 0;  // interrupted: nothing is ready
   }
@@ -246,8 +244,7 @@ void TerminalHost::EndBy(int signal) {
 }
 
 void TerminalHost::SyncTicks(Pc& pc) {
-  const auto due = static_cast<std::uint32_t>(
-      static_cast<double>(MonotonicMs() - clock_start_) / kMsPerTick);
+  const auto due = static_cast<std::uint32_t>(static_cast<double>(MonotonicMs() - clock_start_) / kMsPerTick);
   if (due > ticks_given_) pc.AdvanceTicks(due - ticks_given_);
   ticks_given_ = std::max(ticks_given_, due);
 }
@@ -279,8 +276,7 @@ void TerminalHost::TakeKey(Pc& pc, const KeyEvent& event) {
       for (Keystroke key : paste_keys_.Feed(event.text)) pasted_.push_back(key);
       FeedPasted(pc);
       break;
-    default:
-      break;  // releases; the hot-key chord, which is not served while the program is awake
+    default: break;  // releases; the hot-key chord, which is not served while the program is awake
   }
 }
 

@@ -1,11 +1,12 @@
 #include "platform/terminal/tty.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "platform/terminal/keyboard_modes.h"
 

@@ -35,7 +35,8 @@ inline const std::string kAltX = "\x1bx";
 class World {
  public:
   World() {
-    for (const char* folder : {"home", "data", "run", "c", "bin", "work"}) fs::create_directory(root_ / folder);
+    for (const char* folder : {"home", "data", "run", "c", "bin", "work"})
+      fs::create_directory(root_ / folder);
     fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     for (const char* program : {"tambrix", "tambcfg"}) {
       fs::create_symlink(kBuildDir / program, root_ / "bin" / program);

@@ -55,7 +55,7 @@ TEST_F(TambcfgEndToEnd, TheChosenDriveIsPatchedAndTheCopyThenUsesIt) {
   auto cfg = world_.Start("tambcfg");
   ASSERT_TRUE(cfg->WaitForText(kQuestion)) << cfg->ScreenText();
   cfg->Send("ab1" + keys::kEsc);  // none of these is a drive
-  cfg->Settle();                   // Esc alone, not Alt with the next key
+  cfg->Settle();                  // Esc alone, not Alt with the next key
   cfg->Send("d");
   ASSERT_TRUE(cfg->WaitForRow(14, "The Drive for the Swap File = D:\\")) << cfg->ScreenText();
   EXPECT_EQ(cfg->Row(13), std::string(kQuestion) + "D]");

@@ -119,7 +119,8 @@ TEST(TambrixEndToEnd, UnloadRelaysTheShellAtTheTerminalsSizeUntilItExits) {
   driver->Send(keys::kEnter);  // YES
   ASSERT_TRUE(driver->WaitForText("set to unload")) << driver->ScreenText();
   driver->Send(keys::kEnter);
-  ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find("set to unload") == std::string::npos; }));
+  ASSERT_TRUE(
+      driver->WaitFor([&] { return driver->ScreenText().find("set to unload") == std::string::npos; }));
   driver->Send(keys::kAltX);
   ASSERT_TRUE(driver->WaitFor([&] { return !fs::exists(world.drive_c() / "TAMBRIX.SWP"); }))
       << "the swap file is still there";
@@ -148,7 +149,8 @@ TEST(TambrixEndToEnd, UnloadOverAProgramStartedFromTheShellOnlyDisarms) {
   driver->Send(keys::kEnter);
   ASSERT_TRUE(driver->WaitForText("set to unload"));
   driver->Send(keys::kEnter);
-  ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find("set to unload") == std::string::npos; }));
+  ASSERT_TRUE(
+      driver->WaitFor([&] { return driver->ScreenText().find("set to unload") == std::string::npos; }));
   driver->Send(keys::kAltX);
   ASSERT_TRUE(driver->WaitFor([&] { return !fs::exists(world.drive_c() / "TAMBRIX.SWP"); }));
 
@@ -181,7 +183,8 @@ TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
     bool popped_up;
   } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGTERM, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "signal " << c.signal_number << (c.popped_up ? " under the pop-up" : ""));
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal_number
+                                    << (c.popped_up ? " under the pop-up" : ""));
     World world;
     auto driver = StartSession(world);
     if (c.popped_up) OpenEditor(*driver);
@@ -215,7 +218,8 @@ TEST(TambrixEndToEnd, AStopGivesTheTerminalBackAndAContinueRepaints) {
   auto driver = StartSession(world);
   const std::size_t before = driver->output().size();
   kill(driver->pid(), SIGTSTP);
-  ASSERT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[?1049l", before) != std::string::npos; }));
+  ASSERT_TRUE(
+      driver->WaitFor([&] { return driver->output().find("\x1b[?1049l", before) != std::string::npos; }));
   EXPECT_TRUE(driver->WaitFor([&] {
     int status = 0;
     return waitpid(driver->pid(), &status, WNOHANG | WUNTRACED) == driver->pid() && WIFSTOPPED(status);

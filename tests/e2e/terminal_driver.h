@@ -57,7 +57,8 @@ class TerminalDriver {
                                    .columns = options.columns})) {
     vterm_set_utf8(vterm_, 1);
     vterm_output_set_callback(
-        vterm_, [](const char* bytes, std::size_t size, void* user) {
+        vterm_,
+        [](const char* bytes, std::size_t size, void* user) {
           static_cast<TerminalDriver*>(user)->Send({bytes, size});
         },
         this);
@@ -122,8 +123,7 @@ class TerminalDriver {
   }
   // Reads until the program has been quiet for `quiet_ms`.
   void Settle(int quiet_ms = 150) {
-    while (ReadOnce(quiet_ms)) {
-    }
+    while (ReadOnce(quiet_ms)) {}
   }
 
   // Reads and throws away what comes within `timeout_ms`, as a terminal that shows nothing would;
@@ -156,8 +156,7 @@ class TerminalDriver {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (Clock::now() < deadline) {
       if (std::optional<int> status = pty_.PollExit()) {
-        while (ReadOnce(0)) {
-        }
+        while (ReadOnce(0)) {}
         return status;
       }
       if (!ReadOnce(20) && closed_) {

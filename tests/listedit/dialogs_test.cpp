@@ -71,7 +71,8 @@ TEST_F(DialogTest, MessageBoxesOfTheProgramSitWhereTheyShould) {
     int left, right;
   };
   const Case cases[] = {
-      {"Do you want to Print? Ready printer (LPT1:) Continue?", " Select <Yes> or <No> and press ENTER ", 12, 66},
+      {"Do you want to Print? Ready printer (LPT1:) Continue?", " Select <Yes> or <No> and press ENTER ", 12,
+       66},
       {"Abort ALL Changes and Exit?", "", 25, 53},
       {" End of file. Nothing else found. Press Enter. ", "", 15, 63},
       {" An Unknown Error# 71 Has Occured. ", "", 21, 57},
@@ -96,7 +97,10 @@ TEST_F(DialogTest, MessageBoxesOfTheProgramSitWhereTheyShould) {
 TEST_F(DialogTest, MessageBoxCutsALongTitleToLeaveTheCorners) {
   MessageBox(tk, "0123456789", "ABCDEFGHIJKLMNOPQRST");
   ExpectMessageBox(pc, before, 34, 45);
-  EXPECT_EQ(Text(10, 34, 12), "\xDA" "ABCDEFGH" "\xC4\xC4\xBF");
+  EXPECT_EQ(Text(10, 34, 12),
+            "\xDA"
+            "ABCDEFGH"
+            "\xC4\xC4\xBF");
   EXPECT_EQ(Text(11, 35, 10), "0123456789");
 }
 
@@ -130,13 +134,13 @@ TEST_F(DialogTest, AskTextEndings) {
       {"trailing spaces go", "", 40, {"a", "b", " ", " ", kEnter}, "ab"},
       {"initial text kept, cursor after it", "dir", 10, {"x", kEnter}, "dirx"},
       {"typing into the last cell ends it", "", 5, {"a", "b", "c", "d", "e"}, "abcde"},
-      {"keys that leave the field return to it", "",
+      {"keys that leave the field return to it",
+       "",
        40,
        {"a", ExtendedKey(keys::kF1), kUp, kDown, Chr(keys::kTab), ExtendedKey(keys::kLeft),
         ExtendedKey(keys::kLeft), ExtendedKey(keys::kLeft), Chr(keys::kBackspace), "b", kEnter},
        "b"},
-      {"right on the last cell returns to the field", "abc", 3,
-       {ExtendedKey(keys::kRight), "X"}, "abX"},
+      {"right on the last cell returns to the field", "abc", 3, {ExtendedKey(keys::kRight), "X"}, "abX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +159,9 @@ TEST_F(DialogTest, YesNoListGeometry) {
   EXPECT_EQ(SaveScreen(tk), before);
 
   RestoreScreen(tk, shown);
-  EXPECT_EQ(Text(5, 35, 12), "f\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF" "f");
+  EXPECT_EQ(Text(5, 35, 12),
+            "f\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF"
+            "f");
   EXPECT_EQ(Text(6, 36, 10), "\xB3 YES    \xB3");
   EXPECT_EQ(Text(7, 36, 10), "\xB3 NO     \xB3");
   EXPECT_EQ(Text(8, 36, 10), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
@@ -196,13 +202,16 @@ TEST_F(DialogTest, YesNoListKeysAndEdgeTones) {
       {"up on YES", {kUp, kEnter}, "YES", {top}},
       {"down on NO", {kDown, kDown, kEnter}, "NO  ", {bottom}},
       {"pgup on the first row", {ExtendedKey(keys::kPgUp), kEnter}, "YES", {top}},
-      {"pgdn moves to the last row, then hits the end", {ExtendedKey(keys::kPgDn), ExtendedKey(keys::kPgDn), kEnter},
-       "NO  ", {bottom}},
+      {"pgdn moves to the last row, then hits the end",
+       {ExtendedKey(keys::kPgDn), ExtendedKey(keys::kPgDn), kEnter},
+       "NO  ",
+       {bottom}},
       {"end then home", {ExtendedKey(keys::kEnd), ExtendedKey(keys::kHome), kEnter}, "YES", {}},
       {"other keys do nothing",
        {kDown, ExtendedKey(keys::kLeft), ExtendedKey(keys::kRight), ExtendedKey(keys::kIns), "Y", " ",
         ExtendedKey(keys::kCtrlHome), kEnter},
-       "NO  ", {}},
+       "NO  ",
+       {}},
       {"esc", {kDown, kEsc}, "", {}},
   };
   for (const Case& c : cases) {

@@ -71,8 +71,9 @@ TEST_F(EditorTest, StatusFieldShowsTheLastFourDigits) {
 TEST_F(EditorTest, ExitKeysReturnTheirCodesAndOtherKeysAreIgnored) {
   list = MakeList(NumberedLines(5));
   const std::pair<std::string, int> exits[] = {
-      {Chr(keys::kCtrlEnter), 10}, {kEscKey, 27},      {ExtendedKey(keys::kAltX), 45},
-      {ExtendedKey(keys::kAltN), 49}, {ExtendedKey(keys::kF2), 60}, {ExtendedKey(keys::kF3), 61},
+      {Chr(keys::kCtrlEnter), 10},    {kEscKey, 27},
+      {ExtendedKey(keys::kAltX), 45}, {ExtendedKey(keys::kAltN), 49},
+      {ExtendedKey(keys::kF2), 60},   {ExtendedKey(keys::kF3), 61},
       {ExtendedKey(keys::kF10), 68},
   };
   for (const auto& [key, code] : exits) {
@@ -199,10 +200,8 @@ TEST_F(EditorTest, TabLeftAndRightMoveWithinTheEntry) {
     int want;
   };
   const Case cases[] = {
-      {72, Chr(keys::kTab), 77},
-      {73, Chr(keys::kTab), 73},
-      {0, Chr(keys::kTab), 5},
-      {0, ExtendedKey(keys::kLeft), 0},    // no wrap to the entry before
+      {72, Chr(keys::kTab), 77},           {73, Chr(keys::kTab), 73}, {0, Chr(keys::kTab), 5},
+      {0, ExtendedKey(keys::kLeft), 0},     // no wrap to the entry before
       {77, ExtendedKey(keys::kRight), 77},  // nor to the next
   };
   for (const Case& c : cases) {

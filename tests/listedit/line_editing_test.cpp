@@ -10,9 +10,7 @@
 namespace tambrix {
 namespace {
 
-std::vector<std::string> Entries(const List& list) {
-  return {list.entries.begin() + 1, list.entries.end()};
-}
+std::vector<std::string> Entries(const List& list) { return {list.entries.begin() + 1, list.entries.end()}; }
 
 TEST(ListOperationsTest, InsertAndDeleteShiftUpToTheCapacity) {
   List list = MakeList({"a", "b", "c", "d"}, 5);

@@ -78,8 +78,12 @@ TEST_F(ListFileTest, LoadReadsTheTextReadForm) {
       {"X\rY\nZ\r\nW", {"X", "Y\nZ", "W"}},
       {"", {}},
       {"\x1A", {}},
-      {"\x1A" "DIR\r\n", {}},
-      {"A\r\n\x1A" "B\r\n", {"A"}},
+      {"\x1A"
+       "DIR\r\n",
+       {}},
+      {"A\r\n\x1A"
+       "B\r\n",
+       {"A"}},
       {"\r\n", {""}},
       {"  | //\r\n\r\n", {"  | //", ""}},
       {long_line, {long_line}},
@@ -146,10 +150,14 @@ TEST_F(ListFileTest, WhatTheLoadDidNotReadIsWrittenBackUnchanged) {
   EXPECT_EQ(Save(list), "1\r\ntwo\r\n3\r\n4\r\n5");
 
   // From an end-of-file byte on.
-  Load("A\rB\r\n\x1A" "hidden\r\n\x1A");
+  Load(
+      "A\rB\r\n\x1A"
+      "hidden\r\n\x1A");
   EXPECT_EQ(list.count, 2);
   list.count = 1;
-  EXPECT_EQ(Save(list), "A\r\n\x1A" "hidden\r\n\x1A");
+  EXPECT_EQ(Save(list),
+            "A\r\n\x1A"
+            "hidden\r\n\x1A");
 
   Load("A\r\n");
   EXPECT_EQ(list.unloaded, "");
@@ -186,7 +194,8 @@ TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
     std::string message;
   };
   const Case cases[] = {
-      {"read-only", [&] { fs::permissions(file, fs::perms(0444)); }, kPath, 75, " Invalid Path or Filename Used. "},
+      {"read-only", [&] { fs::permissions(file, fs::perms(0444)); }, kPath, 75,
+       " Invalid Path or Filename Used. "},
       {"full disk", [&] { files.LimitFreeSpace(20); }, kPath, 61, " This Disk is Full! "},
       {"no free byte", [&] { files.LimitFreeSpace(0); }, kPath, 61, " This Disk is Full! "},
       {"not ready", [] {}, "D:\\tambrix.dat", 71, " An Unknown Error# 71 Has Occured. "},
@@ -255,13 +264,13 @@ TEST_F(ListFileTest, CountEntriesFindsTheLastNonEmptyEntry) {
 }
 
 TEST(FailureCodeTest, DosAndCriticalErrorsTranslateByTheirTables) {
-  const std::map<int, int> dos = {{1, 75},  {2, 53},  {3, 76},  {4, 67},  {5, 75},  {6, 51},  {7, 241},
+  const std::map<int, int> dos = {{1, 75},  {2, 53},  {3, 76},   {4, 67},  {5, 75},  {6, 51},  {7, 241},
                                   {8, 7},   {9, 241}, {10, 241}, {11, 51}, {14, 68}, {15, 68}, {16, 75},
-                                  {17, 74}, {18, 53}, {19, 70}, {20, 68}, {21, 71}, {22, 51}, {23, 72},
-                                  {24, 51}, {25, 72}, {26, 72}, {27, 72}, {28, 27}, {29, 72}, {30, 72},
-                                  {31, 57}, {32, 51}, {39, 51}, {80, 51}, {0, 51}};
+                                  {17, 74}, {18, 53}, {19, 70},  {20, 68}, {21, 71}, {22, 51}, {23, 72},
+                                  {24, 51}, {25, 72}, {26, 72},  {27, 72}, {28, 27}, {29, 72}, {30, 72},
+                                  {31, 57}, {32, 51}, {39, 51},  {80, 51}, {0, 51}};
   for (auto [error, code] : dos) EXPECT_EQ(FailureCodeForDosError(error), code) << error;
-  const std::map<int, int> critical = {{0, 70}, {1, 68}, {2, 71}, {3, 51},  {4, 72},  {5, 51}, {6, 72},
+  const std::map<int, int> critical = {{0, 70}, {1, 68}, {2, 71}, {3, 51},  {4, 72},  {5, 51},  {6, 72},
                                        {7, 72}, {8, 72}, {9, 27}, {10, 72}, {11, 72}, {12, 57}, {13, 51}};
   for (auto [error, code] : critical) EXPECT_EQ(FailureCodeForCriticalError(error), code) << error;
 

@@ -1,9 +1,10 @@
+#include "listedit/sort.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "listedit/sort.h"
 #include "listedit/editor_fixture.h"
 
 namespace tambrix {
@@ -21,9 +22,9 @@ TEST(SortTest, CompareSortKeysFoldsOnlyAsciiLettersAndPutsPrefixesFirst) {
   EXPECT_GT(CompareSortKeys("copy", "cop"), 0);
   EXPECT_LT(CompareSortKeys("", "a"), 0);
   EXPECT_LT(CompareSortKeys(" z", "1"), 0);
-  EXPECT_GT(CompareSortKeys("a_", "aZ"), 0);          // _ comes after the letters
-  EXPECT_GT(CompareSortKeys("\x84", "z"), 0);         // accented letters after Z, as unsigned bytes
-  EXPECT_NE(CompareSortKeys("\x84", "\x8E"), 0);      // ä and Ä are not folded for sorting
+  EXPECT_GT(CompareSortKeys("a_", "aZ"), 0);      // _ comes after the letters
+  EXPECT_GT(CompareSortKeys("\x84", "z"), 0);     // accented letters after Z, as unsigned bytes
+  EXPECT_NE(CompareSortKeys("\x84", "\x8E"), 0);  // ä and Ä are not folded for sorting
 }
 
 TEST(SortTest, EqualKeysEndWhereTheShellSortStepsPutThem) {

@@ -60,8 +60,12 @@ TEST_F(DosFilesTest, ReadLineFollowsTheTextReadForm) {
       {"A\r\rB", {"A", "", "B"}},
       {"A\n\r\n", {"A\n"}},
       {"\n", {"\n"}},
-      {"A\r\nB\x1A" "C\r\n", {"A", "B"}},
-      {"\x1A" "A", {}},
+      {"A\r\nB\x1A"
+       "C\r\n",
+       {"A", "B"}},
+      {"\x1A"
+       "A",
+       {}},
       {"", {}},
       {"  // x | y  \r\n", {"  // x | y  "}},
       {long_line + "\r\n" + long_line, {long_line, long_line}},
@@ -87,7 +91,7 @@ TEST_F(DosFilesTest, UpdateModeReadsWritesAndSeeksInBinary) {
   WriteBytes(c / "B.BIN", std::string("ab\x1A\r\ncd", 7));
   handle = files.Open("C:\\B.BIN", OpenMode::kUpdate);
   EXPECT_EQ(files.ReadLine(handle), std::string("ab\x1A", 3));  // no end-of-file byte in binary
-  EXPECT_EQ(files.Write(handle, "X"), 1u);                       // written where reading stopped
+  EXPECT_EQ(files.Write(handle, "X"), 1u);                      // written where reading stopped
   EXPECT_FALSE(files.AtEnd(handle));
   EXPECT_EQ(files.Read(handle, 100), "d");
   files.Seek(handle, 1);
@@ -172,7 +176,8 @@ TEST_F(DosFilesTest, WritingIsRefusedWhereDosRefusesIt) {
   EXPECT_EQ(ErrorOf([&] { files.Open("C:\\dir.dat", OpenMode::kRead); }), denied);
   EXPECT_EQ(ErrorOf([&] { files.Open("C:\\fifo.dat", OpenMode::kRead); }), denied);
   EXPECT_EQ(ErrorOf([&] { files.Open("C:\\fifo.dat", OpenMode::kWrite); }), denied);
-  EXPECT_EQ(ErrorOf([&] { files.Open("C:\\none.dat", OpenMode::kRead); }), DosError{dos_error::kFileNotFound});
+  EXPECT_EQ(ErrorOf([&] { files.Open("C:\\none.dat", OpenMode::kRead); }),
+            DosError{dos_error::kFileNotFound});
   EXPECT_EQ(ErrorOf([&] { files.Delete("C:\\none.dat"); }), DosError{dos_error::kFileNotFound});
 
   int handle = files.Open("C:\\new.dat", OpenMode::kWrite);
@@ -264,26 +269,16 @@ TEST(DosErrorFromErrnoTest, HostErrorsBecomeDosAndCriticalErrors) {
     HostOperation operation;
     DosError expected;
   } cases[] = {
-      {EACCES, HostOperation::kOpen, {5}},
-      {EPERM, HostOperation::kOther, {5}},
-      {EISDIR, HostOperation::kOpen, {5}},
-      {ENOENT, HostOperation::kOpen, {2}},
-      {ENOTDIR, HostOperation::kOpen, {3}},
-      {ELOOP, HostOperation::kOpen, {3}},
-      {EMFILE, HostOperation::kOpen, {4}},
-      {ENOMEM, HostOperation::kRead, {8}},
-      {EBUSY, HostOperation::kOpen, {32}},
-      {ENOSPC, HostOperation::kWrite, {39}},
-      {EDQUOT, HostOperation::kWrite, {39}},
-      {EROFS, HostOperation::kOpen, {19, 0}},
-      {ENXIO, HostOperation::kOpen, {21, 2}},
-      {ENOMEDIUM, HostOperation::kOpen, {21, 2}},
-      {ESTALE, HostOperation::kRead, {21, 2}},
-      {EMEDIUMTYPE, HostOperation::kOpen, {26, 7}},
-      {EBADMSG, HostOperation::kRead, {23, 4}},
-      {EIO, HostOperation::kRead, {30, 11}},
-      {EIO, HostOperation::kWrite, {29, 10}},
-      {EIO, HostOperation::kOther, {31, 12}},
+      {EACCES, HostOperation::kOpen, {5}},      {EPERM, HostOperation::kOther, {5}},
+      {EISDIR, HostOperation::kOpen, {5}},      {ENOENT, HostOperation::kOpen, {2}},
+      {ENOTDIR, HostOperation::kOpen, {3}},     {ELOOP, HostOperation::kOpen, {3}},
+      {EMFILE, HostOperation::kOpen, {4}},      {ENOMEM, HostOperation::kRead, {8}},
+      {EBUSY, HostOperation::kOpen, {32}},      {ENOSPC, HostOperation::kWrite, {39}},
+      {EDQUOT, HostOperation::kWrite, {39}},    {EROFS, HostOperation::kOpen, {19, 0}},
+      {ENXIO, HostOperation::kOpen, {21, 2}},   {ENOMEDIUM, HostOperation::kOpen, {21, 2}},
+      {ESTALE, HostOperation::kRead, {21, 2}},  {EMEDIUMTYPE, HostOperation::kOpen, {26, 7}},
+      {EBADMSG, HostOperation::kRead, {23, 4}}, {EIO, HostOperation::kRead, {30, 11}},
+      {EIO, HostOperation::kWrite, {29, 10}},   {EIO, HostOperation::kOther, {31, 12}},
       {EPROTO, HostOperation::kOther, {31}},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include "resident/hand_back.h"
 #include "resident/memory_image.h"
 #include "resident/startup.h"
-#include "toolkit/screen.h"
 #include "resident_world.h"
+#include "toolkit/screen.h"
 
 namespace tambrix {
 namespace {
@@ -50,15 +50,18 @@ TEST(CaptureCursorLineTest, FromTheCursorToColumn79WithoutTrailingBlanks) {
 }
 
 TEST(StartUpTest, IgnoreOptionAnywhereInAnyCase) {
-  for (const char* tail : {" /ignore", "xyz/IGNOREabc", " /Ignore /x"}) EXPECT_TRUE(IgnoreOptionGiven(tail)) << tail;
-  for (const char* tail : {"", " /IGN", " IGNORE", " /IGNOR E"}) EXPECT_FALSE(IgnoreOptionGiven(tail)) << tail;
+  for (const char* tail : {" /ignore", "xyz/IGNOREabc", " /Ignore /x"})
+    EXPECT_TRUE(IgnoreOptionGiven(tail)) << tail;
+  for (const char* tail : {"", " /IGN", " IGNORE", " /IGNOR E"})
+    EXPECT_FALSE(IgnoreOptionGiven(tail)) << tail;
 }
 
 TEST(StartUpTest, DataDirectoryIsTheSwapDriveRootOrTheCurrentDirectory) {
   ResidentWorld root;
   EXPECT_EQ(DataDirectory("", "C:\\TAMBRIX.SWP", root.files), "C:\\");
   EXPECT_EQ(DataDirectory("", "D:\\TAMBRIX.SWP", root.files), "D:\\");
-  EXPECT_EQ(DataDirectory("/ignore", "C:\\TAMBRIX.SWP", root.files), "C:\\\\") << "a root gets a second backslash";
+  EXPECT_EQ(DataDirectory("/ignore", "C:\\TAMBRIX.SWP", root.files), "C:\\\\")
+      << "a root gets a second backslash";
 
   ResidentWorld work("Work");
   EXPECT_EQ(DataDirectory("/ignore", "C:\\TAMBRIX.SWP", work.files), "C:\\Work\\");
@@ -70,8 +73,12 @@ TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
     int Send(std::uint8_t) override { return 0; }
     int Close() override { return 0; }
   } port;
-  ProgramState kept{.tk = Toolkit{w.pc, Pc::kMonoSegment}, .files = w.files, .services = w.services,
-                    .printer = {port, 17}, .swap_name = "D:\\TAMBRIX.SWP", .data_directory = "Z:\\tmp\\"};
+  ProgramState kept{.tk = Toolkit{w.pc, Pc::kMonoSegment},
+                    .files = w.files,
+                    .services = w.services,
+                    .printer = {port, 17},
+                    .swap_name = "D:\\TAMBRIX.SWP",
+                    .data_directory = "Z:\\tmp\\"};
   SetTextAttribute(kept.tk, 0xCF);
   const std::string image = SaveImage(kept);
 

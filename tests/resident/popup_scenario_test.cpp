@@ -184,7 +184,8 @@ TEST(TambrixScenario, AddOpensTheEditorWithItsPanelAndAltXSaves) {
 
   EXPECT_EQ(t.ListFile(), "first\r\ndir /w\r\n");
   EXPECT_EQ(editor[0].substr(0, kTitleRow.size()), kTitleRow);
-  EXPECT_EQ(editor[0].substr(kTitleRow.size()), before[0].substr(kTitleRow.size())) << "the rest of row 1 stays";
+  EXPECT_EQ(editor[0].substr(kTitleRow.size()), before[0].substr(kTitleRow.size()))
+      << "the rest of row 1 stays";
   EXPECT_EQ(title_attribute, 0x3F);
   EXPECT_EQ(editor[2].substr(1, 6), "first ") << "Add leaves the editor on entry 1";
   EXPECT_EQ(editor[3].substr(1, 6), "dir /w");

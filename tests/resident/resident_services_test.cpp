@@ -87,8 +87,11 @@ TEST(ResidentServicesTest, HotKeyWithScanCodeSwallowsOnlyThatKeyWithTheShifts) {
   constexpr Keystroke kAltF12{0, 0x86};
   r.services.SetHotKey(shift::kAlt, kAltF12.scan);
   std::vector<bool> swallowed;
-  r.host.Shift(shift::kAlt)  // no wake by the shift keys alone
-      .Then([&](Pc&) { swallowed.push_back(r.services.KeyPressed({'a', 0x1E})); })
+  r.host
+      .Shift(shift::kAlt)  // no wake by the shift keys alone
+      .Then([&](Pc&) {
+        swallowed.push_back(r.services.KeyPressed({'a', 0x1E}));
+      })
       .Then([&](Pc& pc) {
         pc.SetShiftFlags(shift::kAlt | shift::kScrollLock);  // the two-byte form ignores Scroll Lock
         swallowed.push_back(r.services.KeyPressed(kAltF12));
@@ -121,7 +124,8 @@ TEST(ResidentServicesTest, TimerTypesQueuedKeysOnlyWhileAsleepAndOnlyWhatFits) {
   EXPECT_EQ(r.pc.KeysWaiting(), 0) << "nothing is typed while the program is awake";
 
   std::vector<std::string> typed;
-  r.host.Then([&](Pc& pc) { typed.push_back(DrainKeys(pc)); })  // before the first tick
+  r.host
+      .Then([&](Pc& pc) { typed.push_back(DrainKeys(pc)); })  // before the first tick
       .Then([&](Pc& pc) { typed.push_back(DrainKeys(pc)); })
       .Then([&](Pc& pc) { typed.push_back(DrainKeys(pc)); });
   EXPECT_EQ(r.Sleep(), WakeReason::kWorldEnded);
@@ -244,9 +248,10 @@ TEST(ResidentServicesTest, SwapFailureOnWakingHaltsTheProgramButNotTheMachine) {
     HotKey(r.host);
     HotKey(r.host);
     bool answered = false;
-    r.host.Then([&](Pc&) { r.services.InstalledTestCall({.ax = 0xFF, .dx = 0xFF}, [&](const RegisterImage& a) {
-      answered = a.ax == 0xFF && a.dx == 0xFF;
-    }); });
+    r.host.Then([&](Pc&) {
+      r.services.InstalledTestCall({.ax = 0xFF, .dx = 0xFF},
+                                   [&](const RegisterImage& a) { answered = a.ax == 0xFF && a.dx == 0xFF; });
+    });
     EXPECT_EQ(r.Sleep(), WakeReason::kWorldEnded);
     EXPECT_EQ(r.world.standard_error, "TSR Error: HALT\n");
     EXPECT_FALSE(r.services.Armed());
@@ -283,7 +288,8 @@ TEST(ResidentServicesTest, UnloadLeavesOnlyWhenAllConditionsHold) {
     r.world.hooks_ours = c.hooks_ours;
     r.world.exit_status = 3;
     if (c.by_installed_test) {
-      r.host.Then([&](Pc&) { r.services.InstalledTestCall({.ax = 0xFF, .dx = 0xFF}, [](const RegisterImage&) {}); });
+      r.host.Then(
+          [&](Pc&) { r.services.InstalledTestCall({.ax = 0xFF, .dx = 0xFF}, [](const RegisterImage&) {}); });
     } else {
       HotKey(r.host);
     }
@@ -305,12 +311,13 @@ TEST(ResidentServicesTest, UnloadLeavesOnlyWhenAllConditionsHold) {
 
 TEST(ResidentServicesTest, InstalledTestWakesTheSleeperAndAnswersAtItsNextSleep) {
   Resident r;
-  const RegisterImage call{.flags = 0x202, .ax = 0xFF, .bx = 1, .cx = 2, .dx = 0xFF, .si = 3, .di = 4,
-                           .bp = 5, .ds = 6, .es = 7};
+  const RegisterImage call{
+      .flags = 0x202, .ax = 0xFF, .bx = 1, .cx = 2, .dx = 0xFF, .si = 3, .di = 4, .bp = 5, .ds = 6, .es = 7};
   std::vector<RegisterImage> answers;
   const auto record = [&](const RegisterImage& a) { answers.push_back(a); };
-  r.host.Then([&](Pc&) { r.services.InstalledTestCall({.ax = 0x1234, .dx = 0xFF}, record); })
-      .Then([&](Pc&) { r.services.InstalledTestCall(call, record); });
+  r.host.Then([&](Pc&) { r.services.InstalledTestCall({.ax = 0x1234, .dx = 0xFF}, record); }).Then([&](Pc&) {
+    r.services.InstalledTestCall(call, record);
+  });
   ASSERT_EQ(r.Sleep(), WakeReason::kInstalledTestCall);
   EXPECT_EQ(r.regs, call);
   ASSERT_EQ(answers.size(), 1u) << "another code is passed on at once, unchanged";

@@ -40,9 +40,7 @@ struct ResidentWorld {
 };
 
 // The hot key: Ctrl and Alt pressed, and let go once the program is up.
-inline HeadlessHost& HotKey(HeadlessHost& host) {
-  return host.Shift(shift::kCtrl | shift::kAlt).Shift(0);
-}
+inline HeadlessHost& HotKey(HeadlessHost& host) { return host.Shift(shift::kCtrl | shift::kAlt).Shift(0); }
 
 // The keyboard buffer as the interrupted program reads it, in the keystroke queue's byte form.
 inline std::string DrainKeys(Pc& pc) {

@@ -18,7 +18,8 @@ struct TempFolder {
                       const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
     std::string pattern = (base / (prefix + "-XXXXXX")).native();
     if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::filesystem::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+      throw std::filesystem::filesystem_error("mkdtemp", pattern,
+                                              std::error_code(errno, std::generic_category()));
     }
     path = std::filesystem::canonical(pattern);
   }

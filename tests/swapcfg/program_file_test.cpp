@@ -1,10 +1,11 @@
+#include "swapcfg/program_file.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "swapcfg/program_file.h"
 #include "tests/swapcfg/program_copy.h"
 
 namespace tambrix {
@@ -78,7 +79,8 @@ TEST_F(ProgramFileTest, AFileThatDoesNotCarryTheNameIsNeitherFoundNorWritten) {
     return bytes;
   };
   std::string renamed = original;
-  for (auto at = renamed.find(".tambrix_swap"); at != std::string::npos; at = renamed.find(".tambrix_swap", at)) {
+  for (auto at = renamed.find(".tambrix_swap"); at != std::string::npos;
+       at = renamed.find(".tambrix_swap", at)) {
     renamed[at + 1] = 'T';
   }
   const Case cases[] = {

@@ -125,8 +125,8 @@ TEST(SwapConfigurator, OnlyCToZAnswerTheDriveQuestion) {
 }
 
 TEST(SwapConfigurator, AnyAnswerButYOrEscAsksAgain) {
-  for (std::string answer : {std::string("n"), std::string("N"), std::string("\r"), std::string(" "),
-                             ExtendedKey(kF1)}) {
+  for (std::string answer :
+       {std::string("n"), std::string("N"), std::string("\r"), std::string(" "), ExtendedKey(kF1)}) {
     Configurator cfg;
     Shot again;
     cfg.Type("e");

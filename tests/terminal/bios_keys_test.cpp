@@ -100,19 +100,22 @@ TEST(BiosKeys, CombinationsAsTheBiosGivesThem) {
       {"\x1b[Z\x1b[9;5u\x1b[9;3u", {{0, 15}, {0, 148}, {0, 165}}},  // Shift, Ctrl, Alt + Tab
       {"\x1b[1;5A\x1b[1;3A\x1b[3;5~", {{0, 141}, {0, 152}, {0, 147}}},
       {"\x1b\r\x1b\x7f\x1b\x1b\x1b[27u", {{0, 28}, {0, 14}, {0, 1}, {27, 1}}},
-      {"\x1b" "1\x1b" "0\x1b-\x1b=\x1b[", {{0, 120}, {0, 129}, {0, 130}, {0, 131}, {0, 26}}},
-      {"\x1b[120;7u", {{0, 45}}},        // Ctrl+Alt+X: Alt comes first, as in the BIOS
+      {"\x1b"
+       "1\x1b"
+       "0\x1b-\x1b=\x1b[",
+       {{0, 120}, {0, 129}, {0, 130}, {0, 131}, {0, 26}}},
+      {"\x1b[120;7u", {{0, 45}}},  // Ctrl+Alt+X: Alt comes first, as in the BIOS
       {"\x1b[50;5u\x1b[54;5u\x1b[45;5u", {{0, 3}, {30, 7}, {31, 12}}},  // Ctrl+2, Ctrl+6, Ctrl+-
       {"\x1b[91;5u\x1b[93;5u\x1b[92;5u", {{27, 26}, {29, 27}, {28, 43}}},
-      {"\x1b[49;5u\x1b[59;5u", {}},     // Ctrl+1, Ctrl+; : nothing
-      {"\x1b[1089::99;5u", {{3, 46}}},  // Ctrl+С on a Cyrillic layout is Ctrl+C
-      {"\x1b[246::59u", {{0x94, 39}}},  // ö where the US layout has ;
+      {"\x1b[49;5u\x1b[59;5u", {}},           // Ctrl+1, Ctrl+; : nothing
+      {"\x1b[1089::99;5u", {{3, 46}}},        // Ctrl+С on a Cyrillic layout is Ctrl+C
+      {"\x1b[246::59u", {{0x94, 39}}},        // ö where the US layout has ;
       {"\xc3\xa9\xe2\x82\xac", {{0x82, 0}}},  // é has a code page 437 code, € none
       {"\x1b[57399u\x1b[57410u\x1b[57414u\x1b[57415u", {{'0', 82}, {'/', 224}, {13, 224}, {'=', 13}}},
       {"\x1b[57406;2u\x1b[57406;5u\x1b[57427u", {{0, 71}, {0, 119}, {0, 76}}},
-      {"\x1b[97;1:3u\x1b[97;1:2u", {{'a', 30}}},  // the release gives nothing, the repeat a key
+      {"\x1b[97;1:3u\x1b[97;1:2u", {{'a', 30}}},         // the release gives nothing, the repeat a key
       {"\x1b[57441;2u\x1b[57442;5u\x1b[57358;65u", {}},  // modifier and lock keys alone
-      {"\x1b[200~abc\x1b[201~\x1b[?31u\x1b[?62c", {}},    // pastes and reports are not keys
+      {"\x1b[200~abc\x1b[201~\x1b[?31u\x1b[?62c", {}},   // pastes and reports are not keys
       {"\x1b\0"sv, {}},                                  // the hot key chord
   };
   for (const auto& c : cases) {

@@ -36,8 +36,8 @@ TEST(Cp437, KnownGlyphs) {
 }
 
 TEST(Cp437, ControlsAndForeignCharactersHaveNoCode) {
-  for (char32_t ch : {U'\0', U'\t', U'\n', U'\x1B', U'\x7F', U'\x80', U'\x9B', U'€', U'中',
-                      U'😀', U'\uFFFD', char32_t{0x110000}}) {
+  for (char32_t ch : {U'\0', U'\t', U'\n', U'\x1B', U'\x7F', U'\x80', U'\x9B', U'€', U'中', U'😀', U'\uFFFD',
+                      char32_t{0x110000}}) {
     EXPECT_FALSE(UnicodeToCp437(ch).has_value()) << std::hex << unsigned(ch);
   }
 }

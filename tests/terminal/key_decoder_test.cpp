@@ -20,8 +20,7 @@ KeyEvent Named(Key key, std::uint8_t mods = 0, EventKind kind = EventKind::kPres
   return e;
 }
 
-KeyEvent Char(char32_t ch, std::uint8_t mods = 0, char32_t base = 0,
-              EventKind kind = EventKind::kPress) {
+KeyEvent Char(char32_t ch, std::uint8_t mods = 0, char32_t base = 0, EventKind kind = EventKind::kPress) {
   KeyEvent e;
   e.kind = kind;
   e.ch = ch;
@@ -74,14 +73,20 @@ TEST(KeyDecoder, DecodesLegacyBytesAndSequences) {
       {"\x1c\x1d\x1e\x1f", {Char('\\', kCtrl), Char(']', kCtrl), Char('^', kCtrl), Char('_', kCtrl)}},
       {"\x1b", {Named(Key::kEscape)}},
       // xterm and VT cursor and function keys, with and without modifiers.
-      {"\x1b[A\x1bOB\x1b[C\x1bOD", {Named(Key::kUp), Named(Key::kDown), Named(Key::kRight), Named(Key::kLeft)}},
-      {"\x1b[H\x1b[F\x1bOH\x1bOF", {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
-      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
-      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Named(Key::kInsert), Named(Key::kDelete), Named(Key::kPageUp), Named(Key::kPageDown)}},
+      {"\x1b[A\x1bOB\x1b[C\x1bOD",
+       {Named(Key::kUp), Named(Key::kDown), Named(Key::kRight), Named(Key::kLeft)}},
+      {"\x1b[H\x1b[F\x1bOH\x1bOF",
+       {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
+      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+       {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {Named(Key::kInsert), Named(Key::kDelete), Named(Key::kPageUp), Named(Key::kPageDown)}},
       {"\x1bOP\x1bOQ\x1bOR\x1bOS", {Named(Key::kF1), Named(Key::kF2), Named(Key::kF3), Named(Key::kF4)}},
-      {"\x1b[11~\x1b[15~\x1b[21~\x1b[24~", {Named(Key::kF1), Named(Key::kF5), Named(Key::kF10), Named(Key::kF12)}},
+      {"\x1b[11~\x1b[15~\x1b[21~\x1b[24~",
+       {Named(Key::kF1), Named(Key::kF5), Named(Key::kF10), Named(Key::kF12)}},
       {"\x1b[1;5D\x1b[1;2A", {Named(Key::kLeft, kCtrl), Named(Key::kUp, kShift)}},
-      {"\x1b[5;5~\x1b[3;3~\x1b[1;6P", {Named(Key::kPageUp, kCtrl), Named(Key::kDelete, kAlt), Named(Key::kF1, kCtrl | kShift)}},
+      {"\x1b[5;5~\x1b[3;3~\x1b[1;6P",
+       {Named(Key::kPageUp, kCtrl), Named(Key::kDelete, kAlt), Named(Key::kF1, kCtrl | kShift)}},
       {"\x1b[Z", {Named(Key::kTab, kShift)}},
       // rxvt.
       {"\x1bOd\x1b[a", {Named(Key::kLeft, kCtrl), Named(Key::kUp, kShift)}},
@@ -90,7 +95,8 @@ TEST(KeyDecoder, DecodesLegacyBytesAndSequences) {
       {"\x1b[3$x", {Other(EventKind::kReport, "\x1b[3$x")}},  // a well-formed sequence wins
       {"\x1b[3$\r", {Named(Key::kDelete, kShift), Named(Key::kEnter)}},
       // The application keypad.
-      {"\x1bOp\x1bOy\x1bOM\x1bOk", {Named(Key::kKp0), Named(Key::kKp9), Named(Key::kKpEnter), Named(Key::kKpPlus)}},
+      {"\x1bOp\x1bOy\x1bOM\x1bOk",
+       {Named(Key::kKp0), Named(Key::kKp9), Named(Key::kKpEnter), Named(Key::kKpPlus)}},
       // ESC in front of a key is Alt.
       {"\x1bx\x1bX", {Char('x', kAlt), Char('X', kAlt)}},
       {"\x1b\r\x1b\x7f", {Named(Key::kEnter, kAlt), Named(Key::kBackspace, kAlt)}},
@@ -117,18 +123,19 @@ TEST(KeyDecoder, DecodesTheKittyProtocol) {
   const Case cases[] = {
       {"\x1b[97u", {Char('a', 0, 'a')}},
       {"\x1b[97:65;2u", {Char('A', kShift, 'a')}},
-      {"\x1b[97;2;65u", {Char('A', kShift, 'a')}},           // associated text
-      {"\x1b[97;2u", {Char('A', kShift, 'a')}},              // neither: a Latin letter is guessed
-      {"\x1b[97;65u", {Char('A', mod::kCapsLock, 'a')}},     // Caps Lock, no text
+      {"\x1b[97;2;65u", {Char('A', kShift, 'a')}},        // associated text
+      {"\x1b[97;2u", {Char('A', kShift, 'a')}},           // neither: a Latin letter is guessed
+      {"\x1b[97;65u", {Char('A', mod::kCapsLock, 'a')}},  // Caps Lock, no text
       {"\x1b[49:33;2;33u", {Char('!', kShift, '1')}},
-      {"\x1b[1089::99;5u", {Char(U'с', kCtrl, 'c')}},        // Cyrillic, with its US key
-      {"\x1b[0;;229u", {Char(U'å')}},                        // text without a key
-      {"\x1b[97;1;97:98u", {Char('a'), Char('b')}},          // text of two characters
+      {"\x1b[1089::99;5u", {Char(U'с', kCtrl, 'c')}},  // Cyrillic, with its US key
+      {"\x1b[0;;229u", {Char(U'å')}},                  // text without a key
+      {"\x1b[97;1;97:98u", {Char('a'), Char('b')}},    // text of two characters
       {"\x1b[97;5:2u\x1b[97;5:3u", {Char('a', kCtrl, 'a', kRepeat), Char('a', kCtrl, 'a', kRelease)}},
       {"\x1b[13u\x1b[13;5u", {Named(Key::kEnter), Named(Key::kEnter, kCtrl)}},
       {"\x1b[27u\x1b[9u\x1b[127u", {Named(Key::kEscape), Named(Key::kTab), Named(Key::kBackspace)}},
       {"\x1b[1;5:3D\x1b[3;1:2~", {Named(Key::kLeft, kCtrl, kRelease), Named(Key::kDelete, 0, kRepeat)}},
-      {"\x1b[57441;2u\x1b[57448;5:3u", {Named(Key::kLeftShift, kShift), Named(Key::kRightCtrl, kCtrl, kRelease)}},
+      {"\x1b[57441;2u\x1b[57448;5:3u",
+       {Named(Key::kLeftShift, kShift), Named(Key::kRightCtrl, kCtrl, kRelease)}},
       {"\x1b[57399u\x1b[57414u\x1b[57417u", {Named(Key::kKp0), Named(Key::kKpEnter), Named(Key::kLeft)}},
       {"\x1b[57427~\x1b[E", {Named(Key::kKpBegin), Named(Key::kKpBegin)}},
       {"\x1b[57376u\x1b[57428u", {}},  // F13 and media keys: nothing we use
@@ -169,8 +176,8 @@ TEST(KeyDecoder, TakesCtrlAltSpaceAsTheHotKeyChord) {
   const Case cases[] = {
       {"\x1b\0"sv, {chord}},
       {"\x1b[32;7u", {chord}},
-      {"\x1b[32;8u", {chord}},              // with Shift
-      {"\x1b[32;71u\x1b[32;199u", {chord, chord}},  // with Caps Lock, with Num Lock too
+      {"\x1b[32;8u", {chord}},                            // with Shift
+      {"\x1b[32;71u\x1b[32;199u", {chord, chord}},        // with Caps Lock, with Num Lock too
       {"\x1b[32;7:1u\x1b[32;7:2u\x1b[32;7:3u", {chord}},  // repeat and release swallowed
       {"\x1b[27;7;32~", {chord}},
       {"x\x1b\0y"sv, {Char('x'), chord, Char('y')}},
@@ -214,8 +221,7 @@ TEST(KeyDecoder, JoinsASequenceSplitAcrossReadsWithinTheTimeout) {
 TEST(KeyDecoder, AReadAfterTheDeadlineStartsAfreshEvenIfExpireWasNotCalled) {
   KeyDecoder decoder(0x7F, 50);
   decoder.Feed("\x1b", 0);
-  EXPECT_EQ(decoder.Feed("[A", 80),
-            (std::vector{Named(Key::kEscape), Char('['), Char('A')}));
+  EXPECT_EQ(decoder.Feed("[A", 80), (std::vector{Named(Key::kEscape), Char('['), Char('A')}));
 }
 
 TEST(KeyDecoder, TurnsAnUnfinishedSequenceIntoAltAndKeys) {
@@ -236,7 +242,7 @@ TEST(KeyDecoder, HoldsBackSplitUtf8AndReplacesBrokenUtf8) {
   const Case cases[] = {
       {"\xff", {Char(0xFFFD)}},
       {"\xe2\x28", {Char(0xFFFD), Char('(')}},
-      {"\xe2\x82", {Char(0xFFFD)}},           // cut off: replaced once the time-out runs out
+      {"\xe2\x82", {Char(0xFFFD)}},                // cut off: replaced once the time-out runs out
       {"\xc0\xaf", {Char(0xFFFD), Char(0xFFFD)}},  // overlong
       {"\xed\xa0\x80", {Char(0xFFFD), Char(0xFFFD), Char(0xFFFD)}},  // surrogate
   };

@@ -54,9 +54,8 @@ TEST_F(PtyTest, ShellOutputReachesTheScreen) {
 
 TEST_F(PtyTest, TerminalIs80By25WithTheGivenEnvironment) {
   setenv("COLORTERM", "truecolor", 1);
-  ShellSession session =
-      Run({"/bin/sh", "-c", "echo \"$TERM $TAMBRIX_TEST [$COLORTERM]\"; stty size"},
-          {{"TAMBRIX_TEST", "yes"}});
+  ShellSession session = Run({"/bin/sh", "-c", "echo \"$TERM $TAMBRIX_TEST [$COLORTERM]\"; stty size"},
+                             {{"TAMBRIX_TEST", "yes"}});
   unsetenv("COLORTERM");
   ReadUntilClosed(session);
   EXPECT_EQ(Trimmed(RowText(pc, 1)), "xterm-256color yes []");

@@ -143,8 +143,7 @@ TEST_P(RendererOnTerminal, DiffFramesKeepTheTerminalEqualToTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnTerminal,
                          ::testing::Values(Size{25, 80, false}, Size{30, 100, true}),
                          [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows) +
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
                                   (info.param.truecolor ? "Truecolor" : "Ansi");
                          });
 
@@ -175,8 +174,7 @@ TEST(Renderer, ColourChangesOnlyWhereTheColourChanges) {
   Put(cells, 5, 9, "CC", 0x9F);
   Put(cells, 5, 11, "D", 0x1F);
   // yellow on blue, white on blue, blinking, not blinking; then back home
-  EXPECT_EQ(Render(renderer, FrameOf(cells)),
-            "\x1b[5H\x1b[93;44mAAAA\x1b[97mBBBB\x1b[5mCC\x1b[25mD\x1b[H");
+  EXPECT_EQ(Render(renderer, FrameOf(cells)), "\x1b[5H\x1b[93;44mAAAA\x1b[97mBBBB\x1b[5mCC\x1b[25mD\x1b[H");
 }
 
 TEST(Renderer, TruecolorUsesTheCgaPalette) {
@@ -237,8 +235,7 @@ TEST(Renderer, MonochromeShowsEmphasis) {
   Put(cells, 1, 5, "h", 0x00);  // hidden
   Put(cells, 1, 6, "k", 0x87);
   Put(cells, 1, 7, "c", 0x1E);  // colours mean nothing here
-  EXPECT_EQ(Render(renderer, frame),
-            "n\x1b[0;1mb\x1b[0;4mu\x1b[0;7mr\x1b[0m \x1b[0;5mk\x1b[0;1mc\x1b[H");
+  EXPECT_EQ(Render(renderer, frame), "n\x1b[0;1mb\x1b[0;4mu\x1b[0;7mr\x1b[0m \x1b[0;5mk\x1b[0;1mc\x1b[H");
 }
 
 TEST(Renderer, SmallTerminalGetsAMessageInstead) {

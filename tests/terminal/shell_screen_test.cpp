@@ -1,5 +1,4 @@
 #include "platform/session/shell_screen.h"
-#include "platform/session/shell_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
+#include "platform/session/shell_keys.h"
 #include "platform/terminal/cp437.h"
 
 namespace tambrix {
@@ -111,24 +111,24 @@ TEST_F(ShellScreenTest, ColoursBecomePcAttributes) {
   };
   const Case cases[] = {
       {"", 0x07},
-      {"\x1b[31m", 0x04},                // ANSI red is PC colour 4
-      {"\x1b[34m", 0x01},                // ANSI blue is PC colour 1
-      {"\x1b[33;46m", 0x36},             // brown on cyan
-      {"\x1b[1;31m", 0x0C},              // bold brightens
+      {"\x1b[31m", 0x04},     // ANSI red is PC colour 4
+      {"\x1b[34m", 0x01},     // ANSI blue is PC colour 1
+      {"\x1b[33;46m", 0x36},  // brown on cyan
+      {"\x1b[1;31m", 0x0C},   // bold brightens
       {"\x1b[1m\x1b[34m", 0x09},
       {"\x1b[1;91m", 0x0C},
       {"\x1b[96m", 0x0B},
-      {"\x1b[104m", 0x17},               // bright backgrounds keep their colour only
+      {"\x1b[104m", 0x17},  // bright backgrounds keep their colour only
       {"\x1b[7m", 0x70},
       {"\x1b[31;47;7m", 0x47},
-      {"\x1b[5;32m", 0x82},              // blink is bit 7
-      {"\x1b[4;3;9m", 0x07},             // no PC form
+      {"\x1b[5;32m", 0x82},   // blink is bit 7
+      {"\x1b[4;3;9m", 0x07},  // no PC form
       {"\x1b[38;5;12m", 0x09},
-      {"\x1b[38;5;196m", 0x04},          // 256 colours snap to the nearest
+      {"\x1b[38;5;196m", 0x04},  // 256 colours snap to the nearest
       {"\x1b[38;5;226m", 0x0E},
       {"\x1b[38;5;250m", 0x07},
       {"\x1b[48;5;17m", 0x17},
-      {"\x1b[38;2;200;100;0m", 0x06},    // RGB snaps too
+      {"\x1b[38;2;200;100;0m", 0x06},  // RGB snaps too
       {"\x1b[38;2;10;250;240m", 0x0B},
       {"\x1b[48;2;160;0;0m", 0x47},
       {"\x1b[31;44m\x1b[39;49m", 0x07},  // back to the defaults
@@ -172,11 +172,17 @@ TEST_F(ShellScreenTest, AlternateScreenComesAndGoes) {
 
 TEST_F(ShellScreenTest, Utf8CutBetweenReadsIsJoined) {
   screen.Feed("a\xE2\x94");
-  screen.Feed("\x80" "b");
+  screen.Feed(
+      "\x80"
+      "b");
   screen.Feed("\xF0\x9F");  // a four-byte character in three pieces
   screen.Feed("\x98");
-  screen.Feed("\x80" "c");
-  EXPECT_EQ(Row(1), "a\xC4" "b\xFE c");  // the emoji is wide
+  screen.Feed(
+      "\x80"
+      "c");
+  EXPECT_EQ(Row(1),
+            "a\xC4"
+            "b\xFE c");  // the emoji is wide
 }
 
 TEST_F(ShellScreenTest, BrokenUtf8IsOneReplacementGlyph) {
@@ -188,8 +194,8 @@ TEST_F(ShellScreenTest, BrokenUtf8IsOneReplacementGlyph) {
 TEST_F(ShellScreenTest, UnicodeBecomesCodePage437) {
   screen.Feed("\xC3\xA9 \xE2\x95\x94\xE2\x95\x90 \xE2\x82\xAC \xE4\xB8\xAD|");
   // é, box drawing, the euro (not in the code page), a wide character taking two cells
-  EXPECT_EQ(Row(1), std::string("\x82 \xC9\xCD ") + char(kReplacementGlyph) + " " +
-                        char(kReplacementGlyph) + " |");
+  EXPECT_EQ(Row(1),
+            std::string("\x82 \xC9\xCD ") + char(kReplacementGlyph) + " " + char(kReplacementGlyph) + " |");
 }
 
 TEST_F(ShellScreenTest, RepeatRepeatsTheLastGlyphAndNeverHangs) {
@@ -201,13 +207,13 @@ TEST_F(ShellScreenTest, RepeatRepeatsTheLastGlyphAndNeverHangs) {
   const Case cases[] = {
       {{"x\x1b[3b"}, "xxxx"},
       {{"x\x1b[3\ab"}, "xxxx"},  // a control inside the sequence still counts
-      {{"\x1b[3b"}, ""},          // nothing printed yet
+      {{"\x1b[3b"}, ""},         // nothing printed yet
       {{"\x1b[", "3b", "y"}, "y"},
       {{"\x1b\x80[3by"}, "y"},  // libvterm passes over the 0x80 inside the escape
       {{lone_mark + "\x1b[5by"}, "y"},
       {{lone_mark + "\x1b]0;title\x07\x1b(\x1b[2by"}, "y"},
       {{lone_mark + "\x1b[?2b\x1b[2 by"}, "y"},  // not REP at all
-      {{"x" + lone_mark + "\x1b[2b"}, "xxx"},  // the mark combines with the x
+      {{"x" + lone_mark + "\x1b[2b"}, "xxx"},    // the mark combines with the x
       {{"x\x1b[5G" + lone_mark + "\x1b[2b"}, "x"},
   };
   int row = 1;

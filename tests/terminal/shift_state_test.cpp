@@ -39,10 +39,10 @@ void ExpectFlags(const std::vector<Step>& steps, std::uint8_t flags = 0) {
 
 TEST(ShiftState, FollowsModifierKeysPressedAndReleasedAlone) {
   ExpectFlags({
-      {"\x1b[57442;5u", kCtrl},            // left Ctrl down
-      {"\x1b[57443;7u", kCtrl | kAlt},     // left Alt down
-      {"\x1b[57443;5:3u", kCtrl},          // left Alt up
-      {"\x1b[57442;1:3u", 0},              // left Ctrl up
+      {"\x1b[57442;5u", kCtrl},         // left Ctrl down
+      {"\x1b[57443;7u", kCtrl | kAlt},  // left Alt down
+      {"\x1b[57443;5:3u", kCtrl},       // left Alt up
+      {"\x1b[57442;1:3u", 0},           // left Ctrl up
   });
 }
 
@@ -50,7 +50,7 @@ TEST(ShiftState, AModifierKeysOwnEventDecidesItsBitWhicheverStateTheTerminalRepo
   // Some terminals report the state before the change on a modifier key's own event.
   ExpectFlags({
       {"\x1b[57442u", kCtrl},
-      {"\x1b[57449;5u", kCtrl | kAlt},     // right Alt down
+      {"\x1b[57449;5u", kCtrl | kAlt},  // right Alt down
       {"\x1b[57449;7:3u", kCtrl},
       {"\x1b[57442;5:3u", 0},
   });
@@ -95,8 +95,8 @@ TEST(ShiftState, TheHotKeyIsDownWhileCtrlAndAltAreHeld) {
   std::uint8_t flags = kInsert;
   std::vector<bool> down;
   // Ctrl, Caps Lock on, Shift, Alt, then Ctrl up, Alt up.
-  for (std::string_view bytes : {"\x1b[57442;5u", "\x1b[57358;69u", "\x1b[57441;70u",
-                                 "\x1b[57443;72u", "\x1b[57442;68:3u", "\x1b[57443;66:3u"}) {
+  for (std::string_view bytes : {"\x1b[57442;5u", "\x1b[57358;69u", "\x1b[57441;70u", "\x1b[57443;72u",
+                                 "\x1b[57442;68:3u", "\x1b[57443;66:3u"}) {
     for (const KeyEvent& e : decoder.Feed(bytes, 0)) flags = state.Apply(e, flags);
     down.push_back(HotKeyDown(flags, kHotKeyMask, kHotKeyIgnore));
   }

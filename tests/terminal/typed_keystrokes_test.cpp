@@ -23,8 +23,8 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
     Keystroke key;
     std::string bytes;
   } cases[] = {
-      {{0, 71}, "\x1b[H"},          // Home, the hand-back's first key
-      {{0xE0, 79}, "\x1b[F"},       // the grey End key
+      {{0, 71}, "\x1b[H"},     // Home, the hand-back's first key
+      {{0xE0, 79}, "\x1b[F"},  // the grey End key
       {{'A', 0}, "A"},
       {{'|', 0}, "|"},
       {{'\r', 0}, "\r"},            // "|" handed back as Enter
@@ -38,8 +38,10 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
       {{0, 45}, "\x1bx"},           // Alt+X
       {{0, 115}, "\x1b[1;5D"},      // Ctrl+Left
       {{0, 15}, "\x1b[Z"},          // Shift+Tab
-      {{0, 127}, "\x1b" "8"},       // Alt+8
-      {{0, 0xFF}, ""},              // no such key
+      {{0, 127},
+       "\x1b"
+       "8"},            // Alt+8
+      {{0, 0xFF}, ""},  // no such key
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Typed(c.key), c.bytes) << int{c.key.ch} << "/" << int{c.key.scan};

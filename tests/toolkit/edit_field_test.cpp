@@ -1,7 +1,8 @@
+#include "toolkit/edit_field.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
-#include "toolkit/edit_field.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 
@@ -80,14 +81,22 @@ TEST_F(EditFieldTest, KeysThatEndTheField) {
     int want_offset;
   };
   const Case cases[] = {
-      {ExtendedKey(keys::kRight), 9, 10},  {ExtendedKey(keys::kLeft), 0, -1},
-      {Chr(keys::kBackspace), 0, 0},       {ExtendedKey(keys::kUp), 4, 4},
-      {ExtendedKey(keys::kDown), 4, 4},    {ExtendedKey(keys::kPgUp), 4, 4},
-      {ExtendedKey(keys::kPgDn), 4, 4},    {ExtendedKey(keys::kF1), 4, 4},
-      {ExtendedKey(keys::kF10), 4, 4},     {ExtendedKey(keys::kAltX), 4, 4},
-      {Chr(keys::kTab), 4, 4},             {Chr(keys::kCtrlEnter), 4, 4},
-      {Chr(keys::kCtrlY), 4, 4},           {Chr(keys::kCtrlD), 4, 4},
-      {Chr(keys::kCtrlT), 9, 9},           {kEsc, 4, 4},
+      {ExtendedKey(keys::kRight), 9, 10},
+      {ExtendedKey(keys::kLeft), 0, -1},
+      {Chr(keys::kBackspace), 0, 0},
+      {ExtendedKey(keys::kUp), 4, 4},
+      {ExtendedKey(keys::kDown), 4, 4},
+      {ExtendedKey(keys::kPgUp), 4, 4},
+      {ExtendedKey(keys::kPgDn), 4, 4},
+      {ExtendedKey(keys::kF1), 4, 4},
+      {ExtendedKey(keys::kF10), 4, 4},
+      {ExtendedKey(keys::kAltX), 4, 4},
+      {Chr(keys::kTab), 4, 4},
+      {Chr(keys::kCtrlEnter), 4, 4},
+      {Chr(keys::kCtrlY), 4, 4},
+      {Chr(keys::kCtrlD), 4, 4},
+      {Chr(keys::kCtrlT), 9, 9},
+      {kEsc, 4, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(KeyCode(c.key));
@@ -140,8 +149,8 @@ TEST_F(EditFieldTest, WordMovesAndDeletes) {
 }
 
 TEST_F(EditFieldTest, PastTheEndOfAFullFieldTheTextKeepsItsWidth) {
-  const FieldRun r = Run("abcdefghij", 10, 0, false,
-                         {ExtendedKey(keys::kEnd), ExtendedKey(keys::kDel), Chr(keys::kCtrlT)});
+  const FieldRun r =
+      Run("abcdefghij", 10, 0, false, {ExtendedKey(keys::kEnd), ExtendedKey(keys::kDel), Chr(keys::kCtrlT)});
   EXPECT_EQ(r.text, "abcdefghij");
   EXPECT_EQ(r.exit_key, Chr(keys::kCtrlT));
   const FieldRun typed = Run("abcdefghij", 10, 0, false, {ExtendedKey(keys::kEnd), "x"});

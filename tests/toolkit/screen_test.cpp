@@ -1,8 +1,9 @@
+#include "toolkit/screen.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
 #include "toolkit/frames.h"
-#include "toolkit/screen.h"
 
 namespace tambrix {
 namespace {
@@ -90,7 +91,9 @@ TEST_F(ScreenTest, ScrollRegionTakesLeftRightTopBottomOrder) {
 }
 
 TEST(AttributeTest, Arithmetic) {
-  struct Case { int fg, bg, attr; };
+  struct Case {
+    int fg, bg, attr;
+  };
   for (Case c : {Case{15, 1, 0x1F}, Case{30, 1, 0x9E}, Case{7, 0, 0x07}, Case{31, 4, 0xCF}}) {
     EXPECT_EQ(MakeAttribute(c.fg, c.bg), c.attr);
     EXPECT_EQ(ForegroundOf(c.attr), c.fg);
@@ -139,7 +142,12 @@ TEST_F(WindowTest, SmallestWindowAndRefusals) {
 }
 
 TEST_F(WindowTest, ShadowCellsOfEachKind) {
-  struct Case { int kind; int side_from; int below_from; bool solid; };
+  struct Case {
+    int kind;
+    int side_from;
+    int below_from;
+    bool solid;
+  };
   for (Case c : {Case{1, 8, 8, true}, Case{2, 16, 12, true}, Case{3, 8, 8, false}, Case{4, 16, 12, false}}) {
     SCOPED_TRACE(c.kind);
     const ScreenImage before = Before();
