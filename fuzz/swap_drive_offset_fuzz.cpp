@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/swap_name.h"
 #include "swapcfg/program_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(out.data(), bytes.data() + at, out.size());
     return true;
   });
-  if (offset && (*offset + 15 > size || std::memcmp(data + *offset + 1, ":\\TAMBRIX.SWP", 14) != 0)) {
+  if (offset && (*offset + 15 > size || std::memcmp(data + *offset + 1, tambrix::kSwapNameAfterLetter.data(), tambrix::kSwapNameAfterLetter.size()) != 0)) {
     __builtin_trap();
   }
   return 0;

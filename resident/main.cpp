@@ -14,7 +14,7 @@
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "platform/resident_services.h"
-#include "platform/terminal/session_host.h"
+#include "platform/session/session_host.h"
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"

@@ -6,7 +6,7 @@
 #include "platform/pc.h"
 #include "resident/program_state.h"
 #include "resident/resident_loop.h"
-#include "resident/swap_name.h"
+#include "resident/carried_swap_name.h"
 #include "resident/titles.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"

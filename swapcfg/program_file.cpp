@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "resident/swap_name.h"
+#include "platform/swap_name.h"
 #include "toolkit/keys.h"
 
 namespace tambrix {
@@ -26,7 +26,6 @@ constexpr std::uint8_t kLittleEndian = 1;
 constexpr std::uint32_t kNoBits = 8;                   // a section that takes no room in the file
 constexpr std::uint64_t kIndexInSectionZero = 0xFFFF;  // the real index sits in section header 0
 
-constexpr std::string_view kNameAfterLetter = ":\\TAMBRIX.SWP";
 constexpr std::string_view kUnchanged = " File not changed.";
 
 std::uint64_t Little(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
@@ -65,12 +64,12 @@ bool IsSwapSectionName(const ReadAt& read_at, const SectionHeader& names, std::u
 }
 
 bool HoldsSwapName(const ReadAt& read_at, const SectionHeader& section) {
-  std::array<std::uint8_t, kNameAfterLetter.size() + 2> raw{};  // letter, rest, terminating zero
+  std::array<std::uint8_t, kSwapNameAfterLetter.size() + 2> raw{};  // letter, rest, terminating zero
   if (section.type == kNoBits || section.size < raw.size()) return false;
   if (!read_at(section.offset, raw)) return false;
   const std::uint8_t letter = UpperCase(raw[0]);
-  const std::string_view rest(reinterpret_cast<const char*>(raw.data()) + 1, kNameAfterLetter.size());
-  return letter >= 'A' && letter <= 'Z' && rest == kNameAfterLetter && raw.back() == 0;
+  const std::string_view rest(reinterpret_cast<const char*>(raw.data()) + 1, kSwapNameAfterLetter.size());
+  return letter >= 'A' && letter <= 'Z' && rest == kSwapNameAfterLetter && raw.back() == 0;
 }
 
 PatchOutcome Refused(std::string message) { return {false, std::move(message)}; }

@@ -7,8 +7,8 @@
 #include <new>
 #include <utility>
 
-#include "platform/session/pc_colour.h"
-#include "platform/terminal/cp437.h"
+#include "platform/display/pc_colour.h"
+#include "platform/display/cp437.h"
 
 namespace tambrix {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/terminal/cp437.h"
+#include "platform/display/cp437.h"
 
 namespace tambrix {
 namespace {

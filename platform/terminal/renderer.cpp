@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/session/pc_colour.h"
-#include "platform/terminal/cp437.h"
+#include "platform/display/pc_colour.h"
+#include "platform/display/cp437.h"
 
 namespace tambrix {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "resident/swap_name.h"
+#include "resident/carried_swap_name.h"
 
 int main(int argc, char** argv) {
   std::printf("%s\n", tambrix::SwapFileName().c_str());

@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "platform/display/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "platform/session/shell_keys.h"
-#include "platform/terminal/cp437.h"
+#include "platform/display/cp437.h"
 
 namespace tambrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal/session_host.h"
+#include "platform/session/session_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "platform/session/shell_keys.h"
 #include "platform/session/typed_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
-#include "platform/terminal/relay.h"
+#include "platform/session/relay.h"
 #include "platform/terminal/terminal_host.h"
 
 namespace tambrix {

@@ -1,4 +1,4 @@
-#include "platform/terminal/installed_test_socket.h"
+#include "platform/session/installed_test_socket.h"
 
 #include <fcntl.h>
 #include <poll.h>

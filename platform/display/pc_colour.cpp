@@ -1,4 +1,4 @@
-#include "platform/session/pc_colour.h"
+#include "platform/display/pc_colour.h"
 
 namespace tambrix {
 namespace {

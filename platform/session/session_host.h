@@ -8,7 +8,7 @@
 #include "platform/environment.h"
 #include "platform/resident_host.h"
 #include "platform/session/shell_session.h"
-#include "platform/terminal/installed_test_socket.h"
+#include "platform/session/installed_test_socket.h"
 
 namespace tambrix {
 

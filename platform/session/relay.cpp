@@ -1,4 +1,4 @@
-#include "platform/terminal/relay.h"
+#include "platform/session/relay.h"
 
 #include <poll.h>
 #include <unistd.h>
