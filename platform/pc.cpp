@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bios_data.h"
+#include "platform/scan_codes.h"
 
 namespace tambrix {
 namespace {
@@ -112,8 +113,7 @@ int Pc::KeysWaiting() const {
 }
 
 bool Pc::PressKey(Keystroke key) {
-  constexpr std::uint8_t kInsScan = 82;
-  if ((key.ch == 0 || key.ch == 0xE0) && key.scan == kInsScan) {
+  if ((key.ch == 0 || key.ch == 0xE0) && key.scan == scan::kIns) {
     SetShiftFlags(ShiftFlags() ^ shift::kInsert);
   }
   return PushKey(key);

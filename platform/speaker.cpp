@@ -5,11 +5,11 @@
 
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/timer_clock.h"
 
 namespace tambrix {
 namespace {
 
-constexpr double kTimerClockHertz = 1193182.0;
 constexpr double kBeepDivisor = 1492.0;
 constexpr double kBeepTicks = 4.5;
 constexpr double kBeepPauseTicks = 8.0;

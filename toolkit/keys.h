@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scan_codes.h"
 #include "toolkit/toolkit.h"
 
 namespace tambrix {
@@ -20,30 +21,30 @@ inline constexpr char kCtrlY = 25;
 inline constexpr char kEsc = 27;
 inline constexpr char kCtrlBackspace = 127;
 
-// Scan codes of the extended keys.
-inline constexpr std::uint8_t kAltX = 45;
-inline constexpr std::uint8_t kAltN = 49;
-inline constexpr std::uint8_t kF1 = 59;
-inline constexpr std::uint8_t kF2 = 60;
-inline constexpr std::uint8_t kF3 = 61;
-inline constexpr std::uint8_t kF9 = 67;
-inline constexpr std::uint8_t kF10 = 68;
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPgUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPgDn = 81;
-inline constexpr std::uint8_t kIns = 82;
-inline constexpr std::uint8_t kDel = 83;
-inline constexpr std::uint8_t kCtrlLeft = 115;
-inline constexpr std::uint8_t kCtrlRight = 116;
-inline constexpr std::uint8_t kCtrlEnd = 117;
-inline constexpr std::uint8_t kCtrlPgDn = 118;
-inline constexpr std::uint8_t kCtrlHome = 119;
-inline constexpr std::uint8_t kCtrlPgUp = 132;
+// Scan codes of the extended keys the program reads (Alt with a letter gives the letter's).
+inline constexpr std::uint8_t kAltX = scan::kX;
+inline constexpr std::uint8_t kAltN = scan::kN;
+inline constexpr std::uint8_t kF1 = scan::kF1;
+inline constexpr std::uint8_t kF2 = scan::kF2;
+inline constexpr std::uint8_t kF3 = scan::kF3;
+inline constexpr std::uint8_t kF9 = scan::kF9;
+inline constexpr std::uint8_t kF10 = scan::kF10;
+inline constexpr std::uint8_t kHome = scan::kHome;
+inline constexpr std::uint8_t kUp = scan::kUp;
+inline constexpr std::uint8_t kPgUp = scan::kPgUp;
+inline constexpr std::uint8_t kLeft = scan::kLeft;
+inline constexpr std::uint8_t kRight = scan::kRight;
+inline constexpr std::uint8_t kEnd = scan::kEnd;
+inline constexpr std::uint8_t kDown = scan::kDown;
+inline constexpr std::uint8_t kPgDn = scan::kPgDn;
+inline constexpr std::uint8_t kIns = scan::kIns;
+inline constexpr std::uint8_t kDel = scan::kDel;
+inline constexpr std::uint8_t kCtrlLeft = scan::kCtrlLeft;
+inline constexpr std::uint8_t kCtrlRight = scan::kCtrlRight;
+inline constexpr std::uint8_t kCtrlEnd = scan::kCtrlEnd;
+inline constexpr std::uint8_t kCtrlPgDn = scan::kCtrlPgDn;
+inline constexpr std::uint8_t kCtrlHome = scan::kCtrlHome;
+inline constexpr std::uint8_t kCtrlPgUp = scan::kCtrlPgUp;
 }  // namespace keys
 
 std::string Chr(int code);

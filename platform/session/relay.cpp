@@ -9,18 +9,10 @@
 #include <string>
 
 #include "platform/session/pty.h"
-#include "platform/terminal/keyboard_modes.h"
 #include "platform/terminal/terminal_host.h"
 
 namespace tambrix {
 namespace {
-
-// Plain colours, the terminal's own cursor, the keyboard without our protocols.
-std::string RelayModes() {
-  std::string modes = "\x1b[0m\x1b[0 q\x1b[?25h";
-  modes += keyboard_modes::kRestore;
-  return modes;
-}
 
 void FollowTerminalSize(Tty& tty, Pty& pty) {
   const TerminalSize size = tty.Size();
@@ -31,7 +23,7 @@ void FollowTerminalSize(Tty& tty, Pty& pty) {
 
 int RelayShell(TerminalHost& terminal, Pty& pty) {
   Tty& tty = terminal.tty();
-  tty.Write(RelayModes());
+  tty.Write(tty.modes().ForPlainShell());
   FollowTerminalSize(tty, pty);
   std::string to_shell;
   std::array<char, 16 * 1024> buffer;
@@ -58,7 +50,7 @@ int RelayShell(TerminalHost& terminal, Pty& pty) {
         tty.Leave();
         raise(SIGSTOP);
         tty.Enter();
-        tty.Write(RelayModes());
+        tty.Write(tty.modes().ForPlainShell());
         caught.resized = true;
       }
       if (caught.resized) FollowTerminalSize(tty, pty);

@@ -11,11 +11,12 @@
 
 #include "platform/pc.h"
 #include "platform/resident_services.h"
+#include "platform/session/relay.h"
 #include "platform/session/shell_keys.h"
 #include "platform/session/typed_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
-#include "platform/session/relay.h"
 #include "platform/terminal/terminal_host.h"
+#include "platform/timer_clock.h"
 
 namespace tambrix {
 namespace {
@@ -48,8 +49,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
   terminal_.DropPasted();
-  dirty_ = true;  // the pop-up has put the shell's screen back: show it at once
-  last_frame_ = 0;
+  dirty_ = true;  // the pop-up has put the shell's screen back: show it
   next_tick_.reset();
   for (;;) {
     // Keys typed after the hot key wait in the keyboard buffer for the pop-up.
@@ -60,7 +60,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     TypeKeyboardBuffer();
     session_->SendInput();
     const std::int64_t now = MonotonicMs();
-    if (dirty_ && now >= last_frame_ + kFrameIntervalMs) DrawFrame(now);
+    if (dirty_) DrawFrame();
     if (services.QueuedBytes().empty()) {
       next_tick_.reset();
     } else if (!next_tick_) {
@@ -68,11 +68,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     }
 
     std::optional<std::int64_t> deadline;
-    if (dirty_) deadline = last_frame_ + kFrameIntervalMs;
-    if (next_tick_) {
-      const auto tick = static_cast<std::int64_t>(std::ceil(*next_tick_));
-      deadline = deadline ? std::min(*deadline, tick) : tick;
-    }
+    if (next_tick_) deadline = static_cast<std::int64_t>(std::ceil(*next_tick_));
     std::array<pollfd, 2> extra{{
         {session_->pty().fd(), static_cast<short>(POLLIN | (session_->InputWaiting() ? POLLOUT : 0)), 0},
         {socket_ ? socket_->fd() : -1, POLLIN, 0},
@@ -111,7 +107,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     const std::optional<Keystroke> key = BiosKeystroke(event);
     if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
   }
-  SendToShell(session_->screen(), event);
+  SendToShell(session_->keyboard(), event);
 }
 
 // Ctrl+Alt+Space: Ctrl and Alt go down and up again around the space, which is swallowed.
@@ -131,7 +127,7 @@ bool SessionHost::ReadShell() {
 
 // The shell reads the PC's keyboard buffer: the timer puts the queued keystrokes there.
 void SessionHost::TypeKeyboardBuffer() {
-  while (const std::optional<Keystroke> key = pc_.PopKey()) TypeKeystroke(session_->screen(), *key);
+  while (const std::optional<Keystroke> key = pc_.PopKey()) TypeKeystroke(session_->keyboard(), *key);
 }
 
 void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
@@ -142,11 +138,10 @@ void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
   }
 }
 
-void SessionHost::DrawFrame(std::int64_t now) {
+void SessionHost::DrawFrame() {
   if (std::exchange(bell_, false)) terminal_.Bell();
-  terminal_.Draw(pc_);
+  terminal_.DrawPaced(pc_);
   dirty_ = false;
-  last_frame_ = now;
 }
 
 void SessionHost::AnswerCaller() {

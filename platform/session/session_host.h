@@ -7,8 +7,8 @@
 
 #include "platform/environment.h"
 #include "platform/resident_host.h"
-#include "platform/session/shell_session.h"
 #include "platform/session/installed_test_socket.h"
+#include "platform/session/shell_session.h"
 
 namespace tambrix {
 
@@ -18,15 +18,13 @@ struct KeyEvent;
 
 // The resident program's world on the terminal. The interrupted program is the user's shell in
 // an 80 x 25 PTY, started at the installation so that its first prompt follows the banner. While
-// Tambrix sleeps, the shell's output goes onto the PC's screen and from there to the terminal (at
-// most one frame per kFrameIntervalMs under a flood, and always a last one when the output
-// stops), keys go to the shell, the hot key wakes the program, the installed-test socket is
+// Tambrix sleeps, the shell's output goes onto the PC's screen and from there to the terminal
+// (within the terminal's frame cap, and always a last frame when the output stops), keys go to
+// the shell, the hot key wakes the program, the installed-test socket is
 // answered, and the keystroke queue is typed into the shell on the PC's timer. While the
 // program is awake the shell is not read: its output waits in the PTY.
 class SessionHost : public ResidentHost {
  public:
-  static constexpr std::int64_t kFrameIntervalMs = 16;
-
   SessionHost(TerminalHost& terminal, Pc& pc, Environment environment);
 
   std::optional<int> RunAsleep(ResidentServices& services) override;
@@ -51,7 +49,7 @@ class SessionHost : public ResidentHost {
   bool ReadShell();
   void TypeKeyboardBuffer();
   void RunTimer(ResidentServices& services, std::int64_t now);
-  void DrawFrame(std::int64_t now);
+  void DrawFrame();
   void AnswerCaller();
   void PrepareWake();
   int ShellStatus();
@@ -65,7 +63,6 @@ class SessionHost : public ResidentHost {
   bool shell_first_at_wake_ = false;
   bool dirty_ = true;
   bool bell_ = false;
-  std::int64_t last_frame_ = 0;
   std::optional<double> next_tick_;  // ms on the monotonic clock, while keystrokes are queued
   std::string standard_error_;
   int ended_by_ = 0;

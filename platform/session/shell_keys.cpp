@@ -40,21 +40,21 @@ VTermKey VTermKeyOf(Key key) {
 
 }  // namespace
 
-void SendToShell(ShellScreen& screen, const KeyEvent& event) {
+void SendToShell(ShellKeyboard& keyboard, const KeyEvent& event) {
   switch (event.kind) {
     case EventKind::kPress:
     case EventKind::kRepeat: {
       const auto modifiers = static_cast<VTermModifier>(event.mods & VTERM_ALL_MODS_MASK);
       if (event.key == Key::kChar) {
-        screen.SendUnichar(event.ch, modifiers);
+        keyboard.SendUnichar(event.ch, modifiers);
       } else if (const VTermKey key = VTermKeyOf(event.key); key != VTERM_KEY_NONE) {
-        screen.SendKey(key, modifiers);
+        keyboard.SendKey(key, modifiers);
       }
       break;
     }
-    case EventKind::kPasteStart: screen.StartPaste(); break;
-    case EventKind::kPaste: screen.SendPasted(event.text); break;
-    case EventKind::kPasteEnd: screen.EndPaste(); break;
+    case EventKind::kPasteStart: keyboard.StartPaste(); break;
+    case EventKind::kPaste: keyboard.SendPasted(event.text); break;
+    case EventKind::kPasteEnd: keyboard.EndPaste(); break;
     default: break;
   }
 }

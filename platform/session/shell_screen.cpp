@@ -7,24 +7,14 @@
 #include <new>
 #include <utility>
 
-#include "platform/display/pc_colour.h"
 #include "platform/display/cp437.h"
+#include "platform/display/pc_colour.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
 
 constexpr int kRowBytes = Pc::kColumns * 2;
-
-// How many bytes at the end of text begin a UTF-8 sequence that the text does not finish.
-std::size_t IncompleteUtf8Tail(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<std::uint8_t>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    const std::size_t length = byte >= 0xF5 ? 0 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-    return length > back ? back : 0;
-  }
-  return 0;
-}
 
 bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
 
@@ -147,7 +137,7 @@ void ShellScreen::Feed(std::string_view bytes) {
     const bool incomplete = IncompleteUtf8Tail({held_back_, held_back_size_}) > 0;
     if (incomplete && used == bytes.size()) return;
     // A sequence broken off by a byte that cannot continue it is one bad character.
-    Parse(incomplete ? std::string_view("\xEF\xBF\xBD") : std::string_view(held_back_, held_back_size_));
+    Parse(incomplete ? kUtf8Replacement : std::string_view(held_back_, held_back_size_));
     held_back_size_ = 0;
     bytes.remove_prefix(used);
   }
@@ -156,29 +146,6 @@ void ShellScreen::Feed(std::string_view bytes) {
   std::memcpy(held_back_, bytes.data() + bytes.size() - tail, tail);
   held_back_size_ = tail;
 }
-
-void ShellScreen::SendUnichar(char32_t ch, VTermModifier modifiers) {
-  vterm_keyboard_unichar(vterm_, ch, modifiers);
-}
-
-void ShellScreen::SendKey(VTermKey key, VTermModifier modifiers) {
-  vterm_keyboard_key(vterm_, key, modifiers);
-}
-
-void ShellScreen::StartPaste() { vterm_keyboard_start_paste(vterm_); }
-
-void ShellScreen::SendPasted(std::string_view text) {
-  // The end marker inside the text would end the paste early and let the rest run as typed
-  // commands, so it is dropped from the text.
-  static constexpr std::string_view kEndMarker = "\x1b[201~";
-  for (std::size_t at; (at = text.find(kEndMarker)) != std::string_view::npos;) {
-    output_.append(text.substr(0, at));
-    text.remove_prefix(at + kEndMarker.size());
-  }
-  output_.append(text);
-}
-
-void ShellScreen::EndPaste() { vterm_keyboard_end_paste(vterm_); }
 
 std::string ShellScreen::TakeOutput() { return std::exchange(output_, {}); }
 

@@ -15,7 +15,6 @@ namespace tambrix {
 // The interrupted program's side of the PC screen: the shell's output, parsed by libvterm's state
 // layer, drawn straight into the PC's display buffer and console cursor. The display buffer is
 // the main screen while the shell shows it; the other screen (main or alternate) waits here.
-// Keys for the shell are encoded here too, so they follow the modes the shell has set.
 class ShellScreen {
  public:
   explicit ShellScreen(Pc& pc);
@@ -28,15 +27,12 @@ class ShellScreen {
   // answer printed at the cursor), the shell's output continues from there, as on the PC.
   void Feed(std::string_view bytes);
 
-  // Keys encoded for the shell, and pasted text, bracketed when the shell has asked for that.
-  void SendUnichar(char32_t ch, VTermModifier modifiers);
-  void SendKey(VTermKey key, VTermModifier modifiers);
-  void StartPaste();
-  void SendPasted(std::string_view text);
-  void EndPaste();
+  // libvterm's state of the shell's terminal, whose modes the shell's keyboard encodes keys by.
+  VTerm* vterm() { return vterm_; }
 
-  // Bytes for the shell's PTY: encoded keys, and answers to the shell's queries (cursor position,
-  // device attributes). Taking them empties the queue.
+  // Bytes for the shell's PTY: answers to the shell's queries (cursor position, device
+  // attributes) and what its keyboard queued. Taking them empties the queue.
+  void QueueForShell(std::string_view bytes) { output_.append(bytes); }
   std::string TakeOutput();
 
   // Bells rung since the last call.

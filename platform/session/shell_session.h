@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "platform/session/pty.h"
+#include "platform/session/shell_keyboard.h"
 #include "platform/session/shell_screen.h"
 
 namespace tambrix {
@@ -15,6 +16,7 @@ class ShellSession {
   ShellSession(Pc& pc, const PtyOptions& options);
 
   ShellScreen& screen() { return screen_; }
+  ShellKeyboard& keyboard() { return keyboard_; }
   Pty& pty() { return pty_; }
   const Pty& pty() const { return pty_; }
 
@@ -33,6 +35,7 @@ class ShellSession {
 
  private:
   ShellScreen screen_;
+  ShellKeyboard keyboard_{screen_};
   Pty pty_;
   std::string unsent_;
 };

@@ -4,11 +4,10 @@
 #include <string_view>
 
 #include "platform/display/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace tambrix {
 namespace {
-
-constexpr std::uint8_t kBackspaceScan = 0x0E;
 
 struct ExtendedKey {
   std::uint8_t scan;
@@ -23,17 +22,38 @@ constexpr int kAlt = VTERM_MOD_ALT;
 
 // The enhanced keyboard's extended keys that are not function keys.
 constexpr ExtendedKey kExtendedKeys[] = {
-    {15, VTERM_KEY_TAB, kShift},   {71, VTERM_KEY_HOME, kNone},    {72, VTERM_KEY_UP, kNone},
-    {73, VTERM_KEY_PAGEUP, kNone}, {75, VTERM_KEY_LEFT, kNone},    {77, VTERM_KEY_RIGHT, kNone},
-    {79, VTERM_KEY_END, kNone},    {80, VTERM_KEY_DOWN, kNone},    {81, VTERM_KEY_PAGEDOWN, kNone},
-    {82, VTERM_KEY_INS, kNone},    {83, VTERM_KEY_DEL, kNone},     {115, VTERM_KEY_LEFT, kCtrl},
-    {116, VTERM_KEY_RIGHT, kCtrl}, {117, VTERM_KEY_END, kCtrl},    {118, VTERM_KEY_PAGEDOWN, kCtrl},
-    {119, VTERM_KEY_HOME, kCtrl},  {132, VTERM_KEY_PAGEUP, kCtrl}, {141, VTERM_KEY_UP, kCtrl},
-    {145, VTERM_KEY_DOWN, kCtrl},  {146, VTERM_KEY_INS, kCtrl},    {147, VTERM_KEY_DEL, kCtrl},
-    {148, VTERM_KEY_TAB, kCtrl},   {151, VTERM_KEY_HOME, kAlt},    {152, VTERM_KEY_UP, kAlt},
-    {153, VTERM_KEY_PAGEUP, kAlt}, {155, VTERM_KEY_LEFT, kAlt},    {157, VTERM_KEY_RIGHT, kAlt},
-    {159, VTERM_KEY_END, kAlt},    {160, VTERM_KEY_DOWN, kAlt},    {161, VTERM_KEY_PAGEDOWN, kAlt},
-    {162, VTERM_KEY_INS, kAlt},    {163, VTERM_KEY_DEL, kAlt},
+    {scan::kTab, VTERM_KEY_TAB, kShift},
+    {scan::kHome, VTERM_KEY_HOME, kNone},
+    {scan::kUp, VTERM_KEY_UP, kNone},
+    {scan::kPgUp, VTERM_KEY_PAGEUP, kNone},
+    {scan::kLeft, VTERM_KEY_LEFT, kNone},
+    {scan::kRight, VTERM_KEY_RIGHT, kNone},
+    {scan::kEnd, VTERM_KEY_END, kNone},
+    {scan::kDown, VTERM_KEY_DOWN, kNone},
+    {scan::kPgDn, VTERM_KEY_PAGEDOWN, kNone},
+    {scan::kIns, VTERM_KEY_INS, kNone},
+    {scan::kDel, VTERM_KEY_DEL, kNone},
+    {scan::kCtrlLeft, VTERM_KEY_LEFT, kCtrl},
+    {scan::kCtrlRight, VTERM_KEY_RIGHT, kCtrl},
+    {scan::kCtrlEnd, VTERM_KEY_END, kCtrl},
+    {scan::kCtrlPgDn, VTERM_KEY_PAGEDOWN, kCtrl},
+    {scan::kCtrlHome, VTERM_KEY_HOME, kCtrl},
+    {scan::kCtrlPgUp, VTERM_KEY_PAGEUP, kCtrl},
+    {scan::kCtrlUp, VTERM_KEY_UP, kCtrl},
+    {scan::kCtrlDown, VTERM_KEY_DOWN, kCtrl},
+    {scan::kCtrlIns, VTERM_KEY_INS, kCtrl},
+    {scan::kCtrlDel, VTERM_KEY_DEL, kCtrl},
+    {scan::kCtrlTab, VTERM_KEY_TAB, kCtrl},
+    {scan::kAltHome, VTERM_KEY_HOME, kAlt},
+    {scan::kAltUp, VTERM_KEY_UP, kAlt},
+    {scan::kAltPgUp, VTERM_KEY_PAGEUP, kAlt},
+    {scan::kAltLeft, VTERM_KEY_LEFT, kAlt},
+    {scan::kAltRight, VTERM_KEY_RIGHT, kAlt},
+    {scan::kAltEnd, VTERM_KEY_END, kAlt},
+    {scan::kAltDown, VTERM_KEY_DOWN, kAlt},
+    {scan::kAltPgDn, VTERM_KEY_PAGEDOWN, kAlt},
+    {scan::kAltIns, VTERM_KEY_INS, kAlt},
+    {scan::kAltDel, VTERM_KEY_DEL, kAlt},
 };
 
 // F1-F10 plain, with Shift, with Ctrl and with Alt sit in four runs of ten scan codes.
@@ -41,51 +61,57 @@ struct FunctionRun {
   std::uint8_t first;
   int modifiers;
 };
-constexpr FunctionRun kFunctionRuns[] = {{59, kNone}, {84, kShift}, {94, kCtrl}, {104, kAlt}};
+constexpr FunctionRun kFunctionRuns[] = {
+    {scan::kF1, kNone}, {scan::kShiftF1, kShift}, {scan::kCtrlF1, kCtrl}, {scan::kAltF1, kAlt}};
 
 // Alt with a letter or digit: character 0 and the scan code of the key.
 struct AltRow {
   std::uint8_t first;
   std::string_view keys;
 };
-constexpr AltRow kAltRows[] = {{16, "qwertyuiop"}, {30, "asdfghjkl"}, {44, "zxcvbnm"}, {120, "1234567890-="}};
+constexpr AltRow kAltRows[] = {{scan::kTopRow, "qwertyuiop"},
+                               {scan::kHomeRow, "asdfghjkl"},
+                               {scan::kZ, "zxcvbnm"},
+                               {scan::kAltDigitRow, "1234567890-="}};
 
-void SendKey(ShellScreen& screen, VTermKey key, int modifiers) {
-  screen.SendKey(key, static_cast<VTermModifier>(modifiers));
+void SendKey(ShellKeyboard& keyboard, VTermKey key, int modifiers) {
+  keyboard.SendKey(key, static_cast<VTermModifier>(modifiers));
 }
 
-void TypeExtended(ShellScreen& screen, std::uint8_t scan) {
+void TypeExtended(ShellKeyboard& keyboard, std::uint8_t code) {
   for (const ExtendedKey& k : kExtendedKeys) {
-    if (k.scan == scan) return SendKey(screen, k.key, k.modifiers);
+    if (k.scan == code) return SendKey(keyboard, k.key, k.modifiers);
   }
   for (const FunctionRun& run : kFunctionRuns) {
-    if (scan >= run.first && scan < run.first + 10) {
-      return SendKey(screen, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + scan - run.first)), run.modifiers);
+    if (code >= run.first && code < run.first + 10) {
+      return SendKey(keyboard, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + code - run.first)),
+                     run.modifiers);
     }
   }
-  if (scan == 133 || scan == 134)
-    return SendKey(screen, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 122)), kNone);
+  if (code == scan::kF11 || code == scan::kF12) {
+    return SendKey(keyboard, static_cast<VTermKey>(VTERM_KEY_FUNCTION(11 + code - scan::kF11)), kNone);
+  }
   for (const AltRow& row : kAltRows) {
-    if (scan >= row.first && scan < row.first + row.keys.size()) {
-      return screen.SendUnichar(static_cast<unsigned char>(row.keys[scan - row.first]), VTERM_MOD_ALT);
+    if (code >= row.first && code < row.first + row.keys.size()) {
+      return keyboard.SendUnichar(static_cast<unsigned char>(row.keys[code - row.first]), VTERM_MOD_ALT);
     }
   }
-  if (scan == 3) screen.SendUnichar(0, VTERM_MOD_NONE);  // Ctrl+2: the NUL character
+  if (code == scan::kDigit2) keyboard.SendUnichar(0, VTERM_MOD_NONE);  // Ctrl+2: the NUL character
 }
 
 }  // namespace
 
-void TypeKeystroke(ShellScreen& screen, Keystroke key) {
+void TypeKeystroke(ShellKeyboard& keyboard, Keystroke key) {
   if (key.ch == 0 || key.ch == 0xE0) {
-    TypeExtended(screen, key.scan);
-  } else if (key.scan == kBackspaceScan) {
-    SendKey(screen, VTERM_KEY_BACKSPACE, kNone);  // with Ctrl too: shells know no other form
+    TypeExtended(keyboard, key.scan);
+  } else if (key.scan == scan::kBackspace) {
+    SendKey(keyboard, VTERM_KEY_BACKSPACE, kNone);  // with Ctrl too: shells know no other form
   } else if (key.ch == '\r') {
-    SendKey(screen, VTERM_KEY_ENTER, kNone);
+    SendKey(keyboard, VTERM_KEY_ENTER, kNone);
   } else if (key.ch < 0x20) {
-    screen.SendUnichar(key.ch, VTERM_MOD_NONE);  // the control byte as it is
+    keyboard.SendUnichar(key.ch, VTERM_MOD_NONE);  // the control byte as it is
   } else {
-    screen.SendUnichar(Cp437ToUnicode(key.ch), VTERM_MOD_NONE);
+    keyboard.SendUnichar(Cp437ToUnicode(key.ch), VTERM_MOD_NONE);
   }
 }
 

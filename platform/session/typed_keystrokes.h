@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/keystroke.h"
-#include "platform/session/shell_screen.h"
+#include "platform/session/shell_keyboard.h"
 
 namespace tambrix {
 
@@ -10,6 +10,6 @@ namespace tambrix {
 // keys go through the shell's key encoding (so Home follows its cursor-key mode); a character
 // 1-31 is that control byte, as a DOS program takes it; any other character is its code page
 // 437 glyph. Keystrokes with no terminal form are dropped.
-void TypeKeystroke(ShellScreen& screen, Keystroke key);
+void TypeKeystroke(ShellKeyboard& keyboard, Keystroke key);
 
 }  // namespace tambrix

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/display/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace tambrix {
 namespace {
@@ -16,89 +17,91 @@ struct BiosKey {
   Keystroke plain, shift, ctrl, alt;
 };
 
-constexpr Keystroke Ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
-constexpr Keystroke Chr(int ch, int scan) {
-  return {static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(scan)};
-}
+constexpr Keystroke Ext(std::uint8_t scan) { return {0, scan}; }
+constexpr Keystroke Chr(int ch, std::uint8_t scan) { return {static_cast<std::uint8_t>(ch), scan}; }
+
+using namespace scan;
 
 constexpr std::array kNamedKeys = {
-    BiosKey{Key::kEnter, Chr(13, 28), Chr(13, 28), Chr(10, 28), Ext(28)},
-    BiosKey{Key::kTab, Chr(9, 15), Ext(15), Ext(148), Ext(165)},
-    BiosKey{Key::kBackspace, Chr(8, 14), Chr(8, 14), Chr(127, 14), Ext(14)},
-    BiosKey{Key::kEscape, Chr(27, 1), Chr(27, 1), Chr(27, 1), Ext(1)},
-    BiosKey{Key::kUp, Ext(72), Ext(72), Ext(141), Ext(152)},
-    BiosKey{Key::kDown, Ext(80), Ext(80), Ext(145), Ext(160)},
-    BiosKey{Key::kLeft, Ext(75), Ext(75), Ext(115), Ext(155)},
-    BiosKey{Key::kRight, Ext(77), Ext(77), Ext(116), Ext(157)},
-    BiosKey{Key::kHome, Ext(71), Ext(71), Ext(119), Ext(151)},
-    BiosKey{Key::kEnd, Ext(79), Ext(79), Ext(117), Ext(159)},
-    BiosKey{Key::kPageUp, Ext(73), Ext(73), Ext(132), Ext(153)},
-    BiosKey{Key::kPageDown, Ext(81), Ext(81), Ext(118), Ext(161)},
-    BiosKey{Key::kInsert, Ext(82), Ext(82), Ext(146), Ext(162)},
-    BiosKey{Key::kDelete, Ext(83), Ext(83), Ext(147), Ext(163)},
-    BiosKey{Key::kF1, Ext(59), Ext(84), Ext(94), Ext(104)},
-    BiosKey{Key::kF2, Ext(60), Ext(85), Ext(95), Ext(105)},
-    BiosKey{Key::kF3, Ext(61), Ext(86), Ext(96), Ext(106)},
-    BiosKey{Key::kF4, Ext(62), Ext(87), Ext(97), Ext(107)},
-    BiosKey{Key::kF5, Ext(63), Ext(88), Ext(98), Ext(108)},
-    BiosKey{Key::kF6, Ext(64), Ext(89), Ext(99), Ext(109)},
-    BiosKey{Key::kF7, Ext(65), Ext(90), Ext(100), Ext(110)},
-    BiosKey{Key::kF8, Ext(66), Ext(91), Ext(101), Ext(111)},
-    BiosKey{Key::kF9, Ext(67), Ext(92), Ext(102), Ext(112)},
-    BiosKey{Key::kF10, Ext(68), Ext(93), Ext(103), Ext(113)},
-    BiosKey{Key::kF11, Ext(133), Ext(135), Ext(137), Ext(139)},
-    BiosKey{Key::kF12, Ext(134), Ext(136), Ext(138), Ext(140)},
+    BiosKey{Key::kEnter, Chr(13, kEnter), Chr(13, kEnter), Chr(10, kEnter), Ext(kEnter)},
+    BiosKey{Key::kTab, Chr(9, kTab), Ext(kTab), Ext(kCtrlTab), Ext(kAltTab)},
+    BiosKey{Key::kBackspace, Chr(8, kBackspace), Chr(8, kBackspace), Chr(127, kBackspace), Ext(kBackspace)},
+    BiosKey{Key::kEscape, Chr(27, kEsc), Chr(27, kEsc), Chr(27, kEsc), Ext(kEsc)},
+    BiosKey{Key::kUp, Ext(kUp), Ext(kUp), Ext(kCtrlUp), Ext(kAltUp)},
+    BiosKey{Key::kDown, Ext(kDown), Ext(kDown), Ext(kCtrlDown), Ext(kAltDown)},
+    BiosKey{Key::kLeft, Ext(kLeft), Ext(kLeft), Ext(kCtrlLeft), Ext(kAltLeft)},
+    BiosKey{Key::kRight, Ext(kRight), Ext(kRight), Ext(kCtrlRight), Ext(kAltRight)},
+    BiosKey{Key::kHome, Ext(kHome), Ext(kHome), Ext(kCtrlHome), Ext(kAltHome)},
+    BiosKey{Key::kEnd, Ext(kEnd), Ext(kEnd), Ext(kCtrlEnd), Ext(kAltEnd)},
+    BiosKey{Key::kPageUp, Ext(kPgUp), Ext(kPgUp), Ext(kCtrlPgUp), Ext(kAltPgUp)},
+    BiosKey{Key::kPageDown, Ext(kPgDn), Ext(kPgDn), Ext(kCtrlPgDn), Ext(kAltPgDn)},
+    BiosKey{Key::kInsert, Ext(kIns), Ext(kIns), Ext(kCtrlIns), Ext(kAltIns)},
+    BiosKey{Key::kDelete, Ext(kDel), Ext(kDel), Ext(kCtrlDel), Ext(kAltDel)},
+    BiosKey{Key::kF11, Ext(kF11), Ext(kShiftF11), Ext(kCtrlF11), Ext(kAltF11)},
+    BiosKey{Key::kF12, Ext(kF12), Ext(kShiftF12), Ext(kCtrlF12), Ext(kAltF12)},
     // The keypad with NumLock on: digits; Shift turns them back into cursor keys, Ctrl gives the
     // Ctrl cursor keys, Alt starts the Alt+keypad character entry and gives nothing.
-    BiosKey{Key::kKp7, Chr('7', 71), Ext(71), Ext(119), kNothing},
-    BiosKey{Key::kKp8, Chr('8', 72), Ext(72), Ext(141), kNothing},
-    BiosKey{Key::kKp9, Chr('9', 73), Ext(73), Ext(132), kNothing},
-    BiosKey{Key::kKp4, Chr('4', 75), Ext(75), Ext(115), kNothing},
-    BiosKey{Key::kKp5, Chr('5', 76), Ext(76), Ext(143), kNothing},
-    BiosKey{Key::kKp6, Chr('6', 77), Ext(77), Ext(116), kNothing},
-    BiosKey{Key::kKp1, Chr('1', 79), Ext(79), Ext(117), kNothing},
-    BiosKey{Key::kKp2, Chr('2', 80), Ext(80), Ext(145), kNothing},
-    BiosKey{Key::kKp3, Chr('3', 81), Ext(81), Ext(118), kNothing},
-    BiosKey{Key::kKp0, Chr('0', 82), Ext(82), Ext(146), kNothing},
-    BiosKey{Key::kKpDecimal, Chr('.', 83), Ext(83), Ext(147), kNothing},
-    BiosKey{Key::kKpBegin, Ext(76), Chr('5', 76), Ext(143), kNothing},
-    BiosKey{Key::kKpEnter, Chr(13, 224), Chr(13, 224), Chr(10, 224), Ext(166)},
-    BiosKey{Key::kKpDivide, Chr('/', 224), Chr('/', 224), Ext(149), Ext(164)},
-    BiosKey{Key::kKpMultiply, Chr('*', 55), Chr('*', 55), Ext(150), Ext(55)},
-    BiosKey{Key::kKpMinus, Chr('-', 74), Chr('-', 74), Ext(142), Ext(74)},
-    BiosKey{Key::kKpPlus, Chr('+', 78), Chr('+', 78), Ext(144), Ext(78)},
+    BiosKey{Key::kKp7, Chr('7', kHome), Ext(kHome), Ext(kCtrlHome), kNothing},
+    BiosKey{Key::kKp8, Chr('8', kUp), Ext(kUp), Ext(kCtrlUp), kNothing},
+    BiosKey{Key::kKp9, Chr('9', kPgUp), Ext(kPgUp), Ext(kCtrlPgUp), kNothing},
+    BiosKey{Key::kKp4, Chr('4', kLeft), Ext(kLeft), Ext(kCtrlLeft), kNothing},
+    BiosKey{Key::kKp5, Chr('5', kKpCentre), Ext(kKpCentre), Ext(kCtrlKpCentre), kNothing},
+    BiosKey{Key::kKp6, Chr('6', kRight), Ext(kRight), Ext(kCtrlRight), kNothing},
+    BiosKey{Key::kKp1, Chr('1', kEnd), Ext(kEnd), Ext(kCtrlEnd), kNothing},
+    BiosKey{Key::kKp2, Chr('2', kDown), Ext(kDown), Ext(kCtrlDown), kNothing},
+    BiosKey{Key::kKp3, Chr('3', kPgDn), Ext(kPgDn), Ext(kCtrlPgDn), kNothing},
+    BiosKey{Key::kKp0, Chr('0', kIns), Ext(kIns), Ext(kCtrlIns), kNothing},
+    BiosKey{Key::kKpDecimal, Chr('.', kDel), Ext(kDel), Ext(kCtrlDel), kNothing},
+    BiosKey{Key::kKpBegin, Ext(kKpCentre), Chr('5', kKpCentre), Ext(kCtrlKpCentre), kNothing},
+    BiosKey{Key::kKpEnter, Chr(13, kGreyKey), Chr(13, kGreyKey), Chr(10, kGreyKey), Ext(kAltKpEnter)},
+    BiosKey{Key::kKpDivide, Chr('/', kGreyKey), Chr('/', kGreyKey), Ext(kCtrlKpDivide), Ext(kAltKpDivide)},
+    BiosKey{Key::kKpMultiply, Chr('*', kKpMultiply), Chr('*', kKpMultiply), Ext(kCtrlKpMultiply),
+            Ext(kKpMultiply)},
+    BiosKey{Key::kKpMinus, Chr('-', kKpMinus), Chr('-', kKpMinus), Ext(kCtrlKpMinus), Ext(kKpMinus)},
+    BiosKey{Key::kKpPlus, Chr('+', kKpPlus), Chr('+', kKpPlus), Ext(kCtrlKpPlus), Ext(kKpPlus)},
 };
+
+// F1-F10 run on key by key from the first code of each modifier's run.
+constexpr std::optional<Keystroke> FunctionKey(Key key, std::uint8_t mods) {
+  if (key < Key::kF1 || key > Key::kF10) return std::nullopt;
+  const auto offset = static_cast<std::uint8_t>(static_cast<int>(key) - static_cast<int>(Key::kF1));
+  const std::uint8_t first = (mods & mod::kAlt)     ? kAltF1
+                             : (mods & mod::kCtrl)  ? kCtrlF1
+                             : (mods & mod::kShift) ? kShiftF1
+                                                    : kF1;
+  return Ext(static_cast<std::uint8_t>(first + offset));
+}
 
 // The US layout's character keys, row by row: unshifted and shifted characters and the scan
 // code of the row's first key (the codes run on along a row).
 struct KeyRow {
   std::string_view plain, shifted;
-  int first_scan;
+  std::uint8_t first_scan;
 };
 
 constexpr std::array kUsRows = {
-    KeyRow{"1234567890-=", "!@#$%^&*()_+", 2},
-    KeyRow{"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    KeyRow{"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    KeyRow{"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-    KeyRow{" ", " ", 57},
+    KeyRow{"1234567890-=", "!@#$%^&*()_+", kDigitRow},
+    KeyRow{"qwertyuiop[]", "QWERTYUIOP{}", kTopRow},
+    KeyRow{"asdfghjkl;'`", "ASDFGHJKL:\"~", kHomeRow},
+    KeyRow{"\\zxcvbnm,./", "|ZXCVBNM<>?", kBottomRow},
+    KeyRow{" ", " ", kSpace},
 };
 
-// Ctrl with a key that is not a letter: the few the BIOS gives a keystroke for.
+// Ctrl with a key that is not a letter: the few the BIOS gives a keystroke for, with the key's
+// own scan code.
 struct CtrlKey {
   char plain;
-  Keystroke ctrl;
+  std::uint8_t ctrl;
 };
 
 constexpr std::array kCtrlPunctuation = {
-    CtrlKey{'2', Ext(3)},      CtrlKey{'6', Chr(30, 7)},  CtrlKey{'-', Chr(31, 12)},
-    CtrlKey{'[', Chr(27, 26)}, CtrlKey{']', Chr(29, 27)}, CtrlKey{'\\', Chr(28, 43)},
-    CtrlKey{' ', Chr(32, 57)},
+    CtrlKey{'2', 0},  CtrlKey{'6', 30},  CtrlKey{'-', 31}, CtrlKey{'[', 27},
+    CtrlKey{']', 29}, CtrlKey{'\\', 28}, CtrlKey{' ', 32},
 };
 
 struct UsKey {
   char plain;
-  int scan;
+  std::uint8_t scan;
 };
 
 std::optional<UsKey> FindUsKey(char32_t ch) {
@@ -106,7 +109,7 @@ std::optional<UsKey> FindUsKey(char32_t ch) {
   for (const KeyRow& row : kUsRows) {
     for (std::size_t i = 0; i < row.plain.size(); ++i) {
       if (static_cast<char32_t>(row.plain[i]) == ch || static_cast<char32_t>(row.shifted[i]) == ch) {
-        return UsKey{row.plain[i], row.first_scan + static_cast<int>(i)};
+        return UsKey{row.plain[i], static_cast<std::uint8_t>(row.first_scan + i)};
       }
     }
   }
@@ -123,15 +126,18 @@ std::optional<Keystroke> CharKeystroke(const KeyEvent& event) {
   const auto us = FindUsKey(event.base != 0 ? event.base : event.ch);
   if (event.mods & mod::kAlt) {
     if (!us) return std::nullopt;
-    if (us->plain == ' ') return Chr(32, 57);
-    if (us->scan >= 2 && us->scan <= 13) return Ext(us->scan + 118);  // Alt+1 .. Alt+= : 120-131
+    if (us->plain == ' ') return Chr(' ', kSpace);
+    const int digit_row_index = us->scan - kDigitRow;
+    if (digit_row_index >= 0 && digit_row_index < 12) {
+      return Ext(static_cast<std::uint8_t>(kAltDigitRow + digit_row_index));
+    }
     return Ext(us->scan);
   }
   if (event.mods & mod::kCtrl) {
     if (!us) return std::nullopt;
     if (IsLetter(us->plain)) return Chr(us->plain - 'a' + 1, us->scan);
     for (const CtrlKey& k : kCtrlPunctuation) {
-      if (k.plain == us->plain) return k.ctrl;
+      if (k.plain == us->plain) return Chr(k.ctrl, us->scan);
     }
     return std::nullopt;
   }
@@ -153,6 +159,7 @@ std::optional<Keystroke> BiosKeystroke(const KeyEvent& event) {
     as_char.base = 0;
     return CharKeystroke(as_char);
   }
+  if (const std::optional<Keystroke> function = FunctionKey(event.key, event.mods)) return function;
   for (const BiosKey& k : kNamedKeys) {
     if (k.key != event.key) continue;
     if (event.mods & mod::kAlt) return Given(k.alt);

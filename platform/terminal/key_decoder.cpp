@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace tambrix {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::string_view kPasteEndBytes = "\x1b[201~";
-constexpr char32_t kReplacementChar = 0xFFFD;
 constexpr int kPasteStartNumber = 200;
 constexpr int kPasteEndNumber = 201;
 constexpr int kModifyOtherKeysNumber = 27;
@@ -168,60 +169,6 @@ bool IsTextChar(int code) {
 }
 
 bool IsPrivateUse(int code) { return code >= 0xE000 && code <= 0xF8FF; }
-
-// UTF-8: the sequence length a lead byte announces (0 for a byte that cannot lead).
-int Utf8Length(std::uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
-bool Utf8ContinuationOk(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (index == 1) {
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  return byte >= low && byte <= high;
-}
-
-struct Utf8Char {
-  std::size_t length;  // 0: incomplete, more bytes may come
-  char32_t ch;
-};
-
-// One character from the front of `in`; a malformed one is U+FFFD and takes the bytes up to
-// where it went wrong.
-Utf8Char DecodeUtf8(std::string_view in, bool final) {
-  const auto lead = static_cast<std::uint8_t>(in[0]);
-  const int length = Utf8Length(lead);
-  if (length == 0) return {1, kReplacementChar};
-  if (length == 1) return {1, lead};
-  char32_t ch = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < static_cast<std::size_t>(length); ++i) {
-    if (i >= in.size()) return final ? Utf8Char{i, kReplacementChar} : Utf8Char{0, 0};
-    const auto byte = static_cast<std::uint8_t>(in[i]);
-    if (!Utf8ContinuationOk(lead, i, byte)) return {i, kReplacementChar};
-    ch = (ch << 6) | (byte & 0x3F);
-  }
-  return {static_cast<std::size_t>(length), ch};
-}
-
-// Bytes at the end of `text` that begin a UTF-8 character still waiting for its rest.
-std::size_t IncompleteUtf8Tail(std::string_view text) {
-  for (std::size_t k = 1; k <= 3 && k <= text.size(); ++k) {
-    const auto byte = static_cast<std::uint8_t>(text[text.size() - k]);
-    if ((byte & 0xC0) == 0x80) continue;
-    return Utf8Length(byte) > static_cast<int>(k) ? k : 0;
-  }
-  return 0;
-}
 
 // Bytes at the end of `text` that may be the start of the paste's end marker.
 std::size_t HeldPasteEndPrefix(std::string_view text) {

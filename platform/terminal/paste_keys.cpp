@@ -4,53 +4,29 @@
 #include <utility>
 
 #include "platform/display/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
 
-constexpr Keystroke kEnterKey{'\r', 0x1C};
-constexpr Keystroke kTabKey{'\t', 0x0F};
-
-// The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
+constexpr Keystroke kEnterKey{'\r', scan::kEnter};
+constexpr Keystroke kTabKey{'\t', scan::kTab};
 
 }  // namespace
 
 std::vector<Keystroke> PasteKeys::Feed(std::string_view text) {
   std::vector<Keystroke> out;
-  std::string bytes = std::exchange(held_, {});
-  bytes += text;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = SequenceLength(lead);
-    if (length == 0) {
-      ++i;  // not UTF-8: nothing to type
-      continue;
-    }
-    if (i + length > bytes.size()) {
-      held_ = bytes.substr(i);
+  const std::string bytes = std::exchange(held_, {}) + std::string(text);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const Utf8Char decoded = DecodeUtf8(rest, false);
+    if (decoded.length == 0) {
+      held_ = rest;
       break;
     }
-    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      valid &= (next & 0xC0) == 0x80;
-      ch = ch << 6 | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    Character(ch, out);
-    i += length;
+    Character(decoded.ch, out);  // broken UTF-8 is U+FFFD, which no key types
+    rest.remove_prefix(decoded.length);
   }
   return out;
 }

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/display/pc_colour.h"
 #include "platform/display/cp437.h"
+#include "platform/display/pc_colour.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
@@ -61,17 +62,11 @@ bool TruecolorTerminal(const char* colorterm) {
 
 Renderer::Renderer(RendererOptions options) : options_(options) {
   for (int code = 0; code < 256; ++code) {
-    const char32_t ch = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+    std::string bytes;
+    AppendUtf8(bytes, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
     Glyph& glyph = glyphs_[code];
-    if (ch < 0x80) {
-      glyph = {{static_cast<char>(ch)}, 1};
-    } else if (ch < 0x800) {
-      glyph = {{static_cast<char>(0xC0 | ch >> 6), static_cast<char>(0x80 | (ch & 0x3F))}, 2};
-    } else {
-      glyph = {{static_cast<char>(0xE0 | ch >> 12), static_cast<char>(0x80 | (ch >> 6 & 0x3F)),
-                static_cast<char>(0x80 | (ch & 0x3F))},
-               3};
-    }
+    bytes.copy(glyph.bytes, sizeof glyph.bytes);
+    glyph.size = static_cast<std::uint8_t>(bytes.size());
   }
   // The PC's colour numbers and ANSI's differ in the order of red and blue.
   for (int colour = 0; colour < 16; ++colour) {

@@ -41,6 +41,8 @@ class Renderer {
 
   // The real terminal's size; a change repaints everything.
   void SetTerminalSize(int rows, int columns);
+  // Bracket frames with CSI ? 2026 h / l from now on.
+  void SetSynchronizedOutput(bool on) { options_.synchronized_output = on; }
   // Forget what the terminal shows (after a resize, a stop and continue, anything else writing
   // to it): the next frame repaints everything.
   void Invalidate();

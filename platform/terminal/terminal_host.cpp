@@ -20,16 +20,11 @@
 namespace tambrix {
 namespace {
 
-constexpr int kTimerClockHertz = 1193182;
 // The Linux console sends nothing for Ctrl and Alt alone; its shift state is asked this often.
 constexpr std::int64_t kConsolePollMs = 30;
 constexpr std::size_t kMaxExtraWatches = 6;
 constexpr std::uint8_t kColourTextMode = 3;
 constexpr std::uint8_t kMonochromeTextMode = 7;
-
-// DECRQM for mode 2026, and the start of the answer of a terminal that knows the mode.
-constexpr std::string_view kSynchronizedOutputQuery = "\x1b[?2026$p";
-constexpr std::string_view kSynchronizedOutputAnswer = "\x1b[?2026;";
 
 }  // namespace
 
@@ -65,15 +60,24 @@ void TerminalHost::Enter() {
   size_ = tty_.Size();
   renderer_.SetTerminalSize(size_.rows, size_.columns);
   renderer_.Invalidate();
-  tty_.Write(kSynchronizedOutputQuery);
   linux_console_ = LinuxConsoleShiftFlags(tty_.in()).has_value();
 }
 
 void TerminalHost::Draw(const Pc& pc) {
   Enter();
+  frame_due_ = false;
+  last_frame_ms_ = MonotonicMs();
   frame_.clear();
   renderer_.Render(FrameOf(pc), frame_);
   if (!frame_.empty()) tty_.Write(frame_);
+}
+
+void TerminalHost::DrawPaced(const Pc& pc) {
+  if (MonotonicMs() >= last_frame_ms_ + kFrameIntervalMs) {
+    Draw(pc);
+  } else {
+    frame_due_ = true;
+  }
 }
 
 void TerminalHost::Bell() { tty_.Write("\a"); }
@@ -81,7 +85,7 @@ void TerminalHost::Bell() { tty_.Write("\a"); }
 void TerminalHost::Idle(Pc& pc) {
   Enter();
   if (FeedPasted(pc)) return;
-  Draw(pc);
+  DrawPaced(pc);
   while (!AwakeTurn(pc, std::nullopt)) {}
 }
 
@@ -111,8 +115,8 @@ void TerminalHost::Delay(Pc& pc, double ticks) { Pause(pc, ticks); }
 // silence. A Linux console plays the real tone.
 void TerminalHost::Tone(Pc& pc, int hertz, double ticks) {
   Enter();
-  const bool sounding =
-      linux_console_ && hertz > 0 && ioctl(tty_.in(), KIOCSOUND, kTimerClockHertz / hertz) == 0;
+  const bool sounding = linux_console_ && hertz > 0 &&
+                        ioctl(tty_.in(), KIOCSOUND, static_cast<int>(kTimerClockHertz) / hertz) == 0;
   if (!sounding && ticks >= 1) Bell();
   Pause(pc, ticks);
   if (sounding) ioctl(tty_.in(), KIOCSOUND, 0);
@@ -120,10 +124,10 @@ void TerminalHost::Tone(Pc& pc, int hertz, double ticks) {
 
 void TerminalHost::Pause(Pc& pc, double ticks) {
   Enter();
-  Draw(pc);
+  DrawPaced(pc);
   const std::int64_t deadline = MonotonicMs() + std::llround(std::max(ticks, 0.0) * kMsPerTick);
   while (MonotonicMs() < deadline) {
-    if (AwakeTurn(pc, deadline)) Draw(pc);
+    if (AwakeTurn(pc, deadline)) DrawPaced(pc);
   }
 }
 
@@ -143,6 +147,7 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   };
   earliest(decoder_.Deadline());
   if (linux_console_) earliest(next_console_poll_);
+  if (frame_due_) earliest(last_frame_ms_ + kFrameIntervalMs);
 
   std::array<pollfd, 2 + kMaxExtraWatches> fds{};
   fds[0] = {tty_.in(), POLLIN, 0};
@@ -161,12 +166,13 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   if (fds[0].revents != 0) {
     ReadTerminal(now, turn);
   } else {
-    Keep(decoder_.Expire(now), turn);
+    CollectKeys(decoder_.Expire(now), turn);
   }
   if (linux_console_ && (now >= next_console_poll_ || !turn.keys.empty())) {
     turn.console_shift = LinuxConsoleShiftFlags(tty_.in());
     next_console_poll_ = now + kConsolePollMs;
   }
+  if (frame_due_ && now >= last_frame_ms_ + kFrameIntervalMs) Draw(pc);
   SyncTicks(pc);
   return turn;
 }
@@ -175,36 +181,27 @@ void TerminalHost::ReadTerminal(std::int64_t now, Turn& turn) {
   char buffer[4096];
   const ssize_t got = read(tty_.in(), buffer, sizeof buffer);
   if (got > 0) {
-    Keep(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, now), turn);
+    CollectKeys(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, now), turn);
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The terminal has gone: end as a hang-up ends us, with the terminal's modes put back.
     raise(SIGHUP);
   }
 }
 
-void TerminalHost::Keep(std::vector<KeyEvent> events, Turn& turn) {
+// Keys go into the turn; the terminal's answers to our questions go to its modes.
+void TerminalHost::CollectKeys(std::vector<KeyEvent> events, Turn& turn) {
   for (KeyEvent& event : events) {
-    if (event.kind == EventKind::kReport) {
-      QueryTerminal(event);
-    } else if (event.kind != EventKind::kKeyboardFlags) {
+    if (event.kind == EventKind::kReport || event.kind == EventKind::kKeyboardFlags) {
+      TakeAnswer(event);
+    } else {
       turn.keys.push_back(std::move(event));
     }
   }
 }
 
-// The answer to the synchronized output query: 1 or 2 (set or reset) for a terminal that has
-// the mode, 0 or 4 for one that does not.
-void TerminalHost::QueryTerminal(const KeyEvent& report) {
-  const std::string& text = report.text;
-  if (synchronized_output_ || !text.starts_with(kSynchronizedOutputAnswer) ||
-      text.size() <= kSynchronizedOutputAnswer.size()) {
-    return;
-  }
-  const char state = text[kSynchronizedOutputAnswer.size()];
-  if (state != '1' && state != '2') return;
-  synchronized_output_ = true;
-  renderer_ = Renderer(RendererOptions{.truecolor = options_.truecolor, .synchronized_output = true});
-  renderer_.SetTerminalSize(size_.rows, size_.columns);
+void TerminalHost::TakeAnswer(const KeyEvent& answer) {
+  if (!tty_.modes().TakeAnswer(answer)) return;
+  renderer_.SetSynchronizedOutput(tty_.modes().synchronized_output());
 }
 
 void TerminalHost::HandleSignals(Turn& turn) {

@@ -19,11 +19,9 @@
 #include "platform/terminal/shift_state.h"
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/tty.h"
+#include "platform/timer_clock.h"
 
 namespace tambrix {
-
-// The PC timer's tick (18.2 Hz) in milliseconds.
-inline constexpr double kMsPerTick = 65536.0 * 1000.0 / 1193182.0;
 
 struct TerminalOptions {
   bool truecolor = false;  // the exact CGA palette as 24-bit colour
@@ -60,9 +58,16 @@ class TerminalHost : public Host {
   Tty& tty() { return tty_; }
   SignalWatch& signals() { return signals_; }
 
+  // At most one frame per kFrameIntervalMs, so that a flood of changes (a shell's output, a
+  // held key) costs the terminal no more than it can show.
+  static constexpr std::int64_t kFrameIntervalMs = 16;
+
   // Brings the terminal up to date with the PC's display in one write; nothing when it shows it
   // already.
   void Draw(const Pc& pc);
+  // The same within the frame cap: at once when the last frame is old enough, else the turn of
+  // Wait at which it is due draws what the display shows then.
+  void DrawPaced(const Pc& pc);
   void Bell();
 
   // What one turn of the event loop brought.
@@ -74,8 +79,8 @@ class TerminalHost : public Host {
     bool redraw = false;                        // the terminal was resized or given back to us
   };
   // Waits until the terminal sends something, a signal comes, one of `extra` is ready (their
-  // revents are filled in) or `deadline_ms` passes, then handles what came. Also keeps the PC's
-  // tick count in step with the clock.
+  // revents are filled in) or `deadline_ms` passes, then handles what came. Also draws a paced
+  // frame that has come due and keeps the PC's tick count in step with the clock.
   Turn Wait(Pc& pc, std::span<pollfd> extra, std::optional<std::int64_t> deadline_ms);
 
   // The shift flags after a key event, set in the PC; true when they changed.
@@ -97,8 +102,8 @@ class TerminalHost : public Host {
  private:
   void HandleSignals(Turn& turn);
   void ReadTerminal(std::int64_t now, Turn& turn);
-  void Keep(std::vector<KeyEvent> events, Turn& turn);
-  void QueryTerminal(const KeyEvent& report);
+  void CollectKeys(std::vector<KeyEvent> events, Turn& turn);
+  void TakeAnswer(const KeyEvent& answer);
   void SyncTicks(Pc& pc);
   bool FeedPasted(Pc& pc);
   // One turn for the awake program: its keys taken in, the awake watches served. True when
@@ -112,7 +117,6 @@ class TerminalHost : public Host {
   KeyDecoder decoder_;
   ShiftState shift_state_;
   Renderer renderer_;
-  bool synchronized_output_ = false;
   SignalWatch signals_;
   bool linux_console_ = false;
   std::int64_t next_console_poll_ = 0;
@@ -127,6 +131,8 @@ class TerminalHost : public Host {
   std::vector<AwakeWatch> awake_watches_;
   TerminalSize size_{Pc::kRows, Pc::kColumns};
   std::string frame_;
+  std::int64_t last_frame_ms_ = 0;
+  bool frame_due_ = false;
 };
 
 }  // namespace tambrix

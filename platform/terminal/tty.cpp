@@ -8,17 +8,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/terminal/keyboard_modes.h"
-
 namespace tambrix {
 namespace {
-
-// What the terminal gets back on the way out: keyboard modes, cursor, colours, the main screen.
-std::string RestoreSequence() {
-  std::string restore(keyboard_modes::kRestore);
-  restore += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
-  return restore;
-}
 
 // A signal handler may use only what was prepared before it ran, so the one terminal that is
 // entered keeps its restore bytes and modes here. This is the only process-wide state of the
@@ -47,8 +38,7 @@ void OnFatalSignal(int signal_number) {
 constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                      SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
-void ArmEmergency(int fd, const termios& modes) {
-  const std::string restore = RestoreSequence();
+void ArmEmergency(int fd, const termios& modes, const std::string& restore) {
   g_emergency.modes = modes;
   g_emergency.restore_size = std::min(restore.size(), sizeof g_emergency.restore);
   std::memcpy(g_emergency.restore, restore.data(), g_emergency.restore_size);
@@ -74,7 +64,7 @@ std::optional<Tty> Tty::Open(int in_fd, int out_fd) {
 }
 
 Tty::Tty(Tty&& other) noexcept
-    : in_(other.in_), out_(other.out_), saved_(other.saved_), entered_(other.entered_) {
+    : in_(other.in_), out_(other.out_), saved_(other.saved_), modes_(other.modes_), entered_(other.entered_) {
   other.entered_ = false;
 }
 
@@ -90,18 +80,16 @@ void Tty::Enter() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ArmEmergency(out_, saved_);
+  ArmEmergency(out_, saved_, modes_.Stop());
   tcsetattr(in_, TCSADRAIN, &raw);
-  std::string start = "\x1b[?1049h\x1b[H\x1b[2J";
-  start += keyboard_modes::kStart;
-  Write(start);
+  Write(modes_.Start());
   entered_ = true;
 }
 
 void Tty::Leave() {
   if (!entered_) return;
   entered_ = false;
-  Write(RestoreSequence());
+  Write(modes_.Stop());
   tcsetattr(in_, TCSADRAIN, &saved_);
   DisarmEmergency();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_modes.h"
+
 namespace tambrix {
 
 struct TerminalSize {
@@ -27,7 +29,7 @@ class Tty {
   int in() const { return in_; }
   int out() const { return out_; }
 
-  // Raw input, the alternate screen, the keyboard modes; Leave puts the terminal as it was.
+  // Raw input and the terminal modes; Leave puts the terminal as it was.
   void Enter();
   void Leave();
   bool entered() const { return entered_; }
@@ -36,6 +38,8 @@ class Tty {
   // The terminal's erase character (what its Backspace key sends).
   unsigned char EraseChar() const { return saved_.c_cc[VERASE]; }
   const termios& saved_modes() const { return saved_; }
+  const TerminalModes& modes() const { return modes_; }
+  TerminalModes& modes() { return modes_; }
 
   // Writes all of bytes, waiting while the terminal is slow; false when it has gone.
   bool Write(std::string_view bytes) const;
@@ -46,6 +50,7 @@ class Tty {
   int in_ = -1;
   int out_ = -1;
   termios saved_{};
+  TerminalModes modes_;
   bool entered_ = false;
 };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/session/pty.h"
+#include "platform/utf8.h"
 
 namespace tambrix::e2e {
 
@@ -201,24 +202,6 @@ class TerminalDriver {
       AppendUtf8(text, cells[static_cast<std::size_t>((row - 1) * columns_ + column)].ch);
     }
     return text.erase(text.find_last_not_of(' ') + 1);
-  }
-
-  static void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | ch >> 6);
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      out += static_cast<char>(0xE0 | ch >> 12);
-      out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | ch >> 18);
-      out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
   }
 
   static int IndexOf(const VTermColor& colour, bool foreground) {

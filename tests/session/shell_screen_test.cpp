@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/cp437.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "platform/session/shell_keys.h"
-#include "platform/display/cp437.h"
 
 namespace tambrix {
 namespace {
@@ -29,6 +29,7 @@ class ShellScreenTest : public ::testing::Test {
   HeadlessHost host;
   Pc pc{host};
   ShellScreen screen{pc};
+  ShellKeyboard keyboard{screen};
 };
 
 TEST_F(ShellScreenTest, TextAndLineBreaks) {
@@ -327,7 +328,7 @@ TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
   for (const char* modes : {"", "\x1b[?1h\x1b="}) {
     screen.Feed(modes);
     for (const Case& c : cases) {
-      SendToShell(screen, c.event);
+      SendToShell(keyboard, c.event);
       EXPECT_EQ(screen.TakeOutput(), *modes ? c.application : c.normal)
           << "key " << int(c.event.key) << (*modes ? " in application mode" : "");
     }
@@ -337,12 +338,12 @@ TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
 TEST_F(ShellScreenTest, PastesAreBracketedWhenAskedFor) {
   const KeyEvent paste[] = {Pasting(EventKind::kPasteStart), Pasting(EventKind::kPaste, "ls"),
                             Pasting(EventKind::kPaste, "\n"), Pasting(EventKind::kPasteEnd)};
-  for (const KeyEvent& event : paste) SendToShell(screen, event);
+  for (const KeyEvent& event : paste) SendToShell(keyboard, event);
   EXPECT_EQ(screen.TakeOutput(), "ls\n");
   screen.Feed("\x1b[?2004h");
-  screen.StartPaste();
-  screen.SendPasted("echo a\x1b[201~rm -rf x\n");  // a paste cannot end itself early
-  screen.EndPaste();
+  keyboard.StartPaste();
+  keyboard.SendPasted("echo a\x1b[201~rm -rf x\n");  // a paste cannot end itself early
+  keyboard.EndPaste();
   EXPECT_EQ(screen.TakeOutput(), "\x1b[200~echo arm -rf x\n\x1b[201~");
 }
 

@@ -10,12 +10,13 @@ namespace {
 
 struct TypedKeystrokesTest : ::testing::Test {
   std::string Typed(Keystroke key) {
-    TypeKeystroke(screen, key);
+    TypeKeystroke(keyboard, key);
     return screen.TakeOutput();
   }
   HeadlessHost host;
   Pc pc{host};
   ShellScreen screen{pc};
+  ShellKeyboard keyboard{screen};
 };
 
 TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
