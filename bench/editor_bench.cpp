@@ -12,6 +12,7 @@
 #include "listedit/sort.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
+#include "support/printer_port.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 
@@ -35,11 +36,6 @@ List FullList() {
   list.count = kListCapacity;
   return list;
 }
-
-struct NullPort : PrinterPort {
-  int Send(std::uint8_t) override { return printer_status::kReady; }
-  int Close() override { return printer_status::kReady; }
-};
 
 void BM_FindNextNothingFound(benchmark::State& state) {
   HeadlessHost host;
@@ -80,7 +76,7 @@ void BM_EditorDownKeystroke(benchmark::State& state) {
   Pc pc{host};
   Toolkit tk{pc};
   InitScreenToolkit(tk);
-  NullPort port;
+  testing_support::RecordingPort port;
   PrinterChannel printer{port};
   const EditorLayout layout;
   List list = FullList();

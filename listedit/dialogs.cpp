@@ -15,10 +15,10 @@ namespace {
 constexpr int kFrameAttr = 0x70;
 constexpr int kInteriorAttr = 0x3F;
 constexpr int kTextAttr = 0x1F;
-
-constexpr int kSingleLine = 1;
-constexpr int kSolidRight = 2;
-constexpr int kDimRight = 4;
+// The Yes/No list: frame and choices black on grey, the selected choice bright white on blue.
+constexpr int kYesNoFrameAttr = 0x70;
+constexpr int kYesNoItemAttr = 0x70;
+constexpr int kYesNoSelectedAttr = 0x1F;
 
 // Message and prompt boxes always stand on rows 10 to 12, the text on the middle row.
 constexpr int kBoxTop = 10;
@@ -39,7 +39,8 @@ constexpr double kEdgeTicks = 0.1;
 // column of its first inner cell.
 int DrawCentredBox(Toolkit& tk, int inner) {
   const int left = (Pc::kColumns - inner) / 2;
-  DrawWindow(tk, kBoxTop, left - 1, 3, inner + 2, kSingleLine, kDimRight, kFrameAttr, kInteriorAttr);
+  DrawWindow(tk, kBoxTop, left - 1, 3, inner + 2, kSingleLineFrame, kDimRightShadow, kFrameAttr,
+             kInteriorAttr);
   return left;
 }
 
@@ -103,8 +104,8 @@ std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int
   const int visible = bottom - top - 1;
 
   SetTextAttribute(tk, item_attr);
-  DrawWindow(tk, top, left, bottom - top + 1, right - left + 1, kSingleLine, kSolidRight, frame_attr,
-             item_attr);
+  DrawWindow(tk, top, left, bottom - top + 1, right - left + 1, kSingleLineFrame, kSolidRightShadow,
+             frame_attr, item_attr);
 
   Console& con = tk.console();
   int first = 0;  // choices scrolled off above the window
@@ -164,12 +165,17 @@ std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int
 
 void AlertTone(Toolkit& tk) { Sound(tk.pc, 600, 3); }
 
-void ConfirmAbort(Toolkit& tk, int& exit_code) {
+bool AskYesNo(Toolkit& tk, std::string_view question, std::string_view title) {
+  MessageBox(tk, question, title);
+  return ChoiceList(tk, kYesNoChoices, kYesNoFrameAttr, kYesNoItemAttr, kYesNoSelectedAttr) ==
+         kYesNoChoices.front();
+}
+
+bool ConfirmAbort(Toolkit& tk) {
   const ScreenImage saved = SaveScreen(tk);
-  MessageBox(tk, "Abort ALL Changes and Exit?", "");
-  const std::string answer = ChoiceList(tk, kYesNoChoices, 0x70, 0x70, 0x1F);
+  const bool yes = AskYesNo(tk, "Abort ALL Changes and Exit?", "");
   RestoreScreen(tk, saved);
-  if (answer != "YES") exit_code = 0;
+  return yes;
 }
 
 }  // namespace tambrix

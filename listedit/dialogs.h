@@ -14,12 +14,16 @@ inline const std::vector<std::string> kYesNoChoices = {"YES", "NO  "};
 inline const std::string kEscMarker(1, '\x1B');
 
 void MessageBox(Toolkit& tk, std::string_view message, std::string_view title);
+// Holds a message until the user presses a key, plain or extended; the key is used up.
 void WaitAnyKey(Toolkit& tk);
 std::string AskText(Toolkit& tk, std::string_view initial, std::string_view title, int width);
 std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int frame_attr, int item_attr,
                        int selected_attr);
 void AlertTone(Toolkit& tk);
-// Sets exit_code to 0 unless the user chooses YES.
-void ConfirmAbort(Toolkit& tk, int& exit_code);
+// A question in a message box, answered from the Yes/No choice list; true only for YES (Esc and NO
+// are No). The box stays standing: the caller restores the screen it saved before.
+bool AskYesNo(Toolkit& tk, std::string_view question, std::string_view title);
+// Asks whether to leave and drop every change; true when the user chooses YES.
+bool ConfirmAbort(Toolkit& tk);
 
 }  // namespace tambrix

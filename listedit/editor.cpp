@@ -7,6 +7,7 @@
 #include "listedit/help.h"
 #include "listedit/line_editing.h"
 #include "listedit/list_file.h"
+#include "listedit/list_window.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/frames.h"
 #include "toolkit/keys.h"
@@ -15,35 +16,19 @@
 namespace tambrix {
 namespace {
 
-constexpr int kFrameStyle = 1;
-constexpr int kRightShadow = 4;
-
-int WindowHeight(const EditorLayout& layout) { return layout.bottom - layout.top + 1; }
-
 // The last four decimal digits, zero-filled: the status field has room for no more.
-std::string N4(int n) {
+std::string LastFourDigits(int n) {
   const std::string digits = "000" + std::to_string(n < 0 ? -n : n);
   return digits.substr(digits.size() - 4);
 }
 
 std::string StatusField(int entry, int count) {
-  return "\xB4 Line: " + N4(entry) + " Total: " + N4(count) + " \xC3";
+  return "\xB4 Line: " + LastFourDigits(entry) + " Total: " + LastFourDigits(count) + " \xC3";
 }
 
 std::string FitToWidth(std::string text, int width) {
   text.resize(static_cast<std::size_t>(width), ' ');
   return text;
-}
-
-// Entries first..last on the window rows from the top down.
-void DrawRows(Toolkit& tk, const List& list, const EditorLayout& layout, int first, int last) {
-  for (int k = first; k <= last; ++k) DrawEntryRow(tk, list, layout, layout.top + (k - first), k);
-}
-
-// The cursor keeps its column on the new entry but never lands beyond the end of its text.
-int ColumnOnLine(const List& list, const EditorPosition& pos) {
-  const int column = std::max(pos.column, 0);
-  return std::min(column, static_cast<int>(list.Entry(pos.entry).size()));
 }
 
 void MoveUp(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
@@ -136,30 +121,6 @@ int Dispatch(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
 
 }  // namespace
 
-void DrawEntryRow(Toolkit& tk, const List& list, const EditorLayout& layout, int row, int k) {
-  const std::string text = k >= 1 && k <= list.capacity ? list.Entry(k) : std::string();
-  WriteTextAt(tk, row, layout.left, FitToWidth(text, layout.width), layout.text_attr, tk.segment);
-}
-
-void ScrollWindowUp(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row) {
-  ScrollRegionUp(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1, layout.text_attr);
-}
-
-void ScrollWindowDown(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row) {
-  ScrollRegionDown(tk, layout.left, layout.left + layout.width - 1, first_row, last_row, 1, layout.text_attr);
-}
-
-void MoveDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
-  if (pos.entry >= list.count) return;
-  ++pos.entry;
-  if (pos.row < layout.bottom) {
-    ++pos.row;
-  } else {
-    ScrollWindowUp(tk, layout, layout.top, layout.bottom);
-  }
-  pos.column = ColumnOnLine(list, pos);
-}
-
 int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& layout,
              PrinterChannel& printer) {
   const int last_col = layout.left + layout.width - 1;
@@ -168,8 +129,8 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
   const bool shadow = layout.shadow && last_col <= 77;
   const bool on_top_row = pos.row == layout.top;
   if (frame && on_top_row) {
-    DrawWindow(tk, layout.top - 1, layout.left - 1, WindowHeight(layout) + 2, layout.width + 2, kFrameStyle,
-               shadow ? kRightShadow : 0, layout.frame_attr, layout.text_attr);
+    DrawWindow(tk, layout.top - 1, layout.left - 1, WindowHeight(layout) + 2, layout.width + 2,
+               kSingleLineFrame, shadow ? kDimRightShadow : kNoShadow, layout.frame_attr, layout.text_attr);
   }
   list.count = CountEntries(list);
   SetInsertOn(tk);

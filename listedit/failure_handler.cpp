@@ -6,13 +6,13 @@
 #include "toolkit/screen.h"
 
 namespace tambrix {
-void HandleFailure(Toolkit& tk, int code, EditorPosition& pos) {
+
+void HandleFailure(Toolkit& tk, int code) {
   Beep(tk.pc);
   const ScreenImage saved = SaveScreen(tk);
   MessageBox(tk, FailureMessage(code), "");
   WaitAnyKey(tk);
   RestoreScreen(tk, saved);
-  pos = EditorPosition{.entry = 1, .row = 3, .column = 0};
 }
 
 }  // namespace tambrix

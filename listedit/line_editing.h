@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listedit/editor.h"
 #include "listedit/list.h"
+#include "listedit/list_window.h"
 #include "toolkit/toolkit.h"
 
 namespace tambrix {

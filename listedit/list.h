@@ -28,11 +28,16 @@ struct List {
   const std::string& Entry(int n) const { return entries[static_cast<std::size_t>(n)]; }
 };
 
-// The editor's position, shared by the pop-up, the editor, search and the failure handler.
+// The editor's position, shared by the pop-up, the editor and search. A new position is the
+// editor's home: entry 1 on the window's top row, cursor in column 0.
 struct EditorPosition {
   int entry = 1;   // current entry
   int row = 3;     // screen row of the current entry
   int column = 0;  // 0-based cursor column in the entry
 };
+
+// Where the editor starts over whenever the pop-up chooses its entry anew: after a load, a sort,
+// a failure. A call that starts on the top row redraws the whole window.
+inline constexpr EditorPosition kEditorHome{};
 
 }  // namespace tambrix

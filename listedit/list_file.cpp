@@ -57,7 +57,7 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
     list.count = lines;
   });
   list.load_complete = true;
-  position = EditorPosition{.entry = 1, .row = 3, .column = 0};
+  position = kEditorHome;
 }
 
 void SaveList(DosFiles& files, std::string_view path, const List& list) {

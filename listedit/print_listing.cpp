@@ -86,11 +86,10 @@ void SendListing(Toolkit& tk, const List& list, PrinterChannel& printer) {
 void PrintListing(Toolkit& tk, const List& list, PrinterChannel& printer) {
   const ScreenImage saved = SaveScreen(tk);
   AlertTone(tk);
-  MessageBox(tk, "Do you want to Print? Ready printer (LPT1:) Continue?",
-             " Select <Yes> or <No> and press ENTER ");
-  const std::string answer = ChoiceList(tk, kYesNoChoices, 0x70, 0x70, 0x1F);
+  const bool yes = AskYesNo(tk, "Do you want to Print? Ready printer (LPT1:) Continue?",
+                            " Select <Yes> or <No> and press ENTER ");
   RestoreScreen(tk, saved);
-  if (answer == "YES") SendListing(tk, list, printer);
+  if (yes) SendListing(tk, list, printer);
 }
 
 }  // namespace tambrix

@@ -13,7 +13,6 @@
 namespace tambrix {
 namespace {
 
-constexpr int kMultiplexInterrupt = 0x2F;
 constexpr int kProgramHalf = 0;
 constexpr int kInterruptedHalf = 1;
 constexpr std::size_t kMaxSwapName = 255;
@@ -113,7 +112,7 @@ void ResidentServices::GoToSleep(const std::string& image, const RegisterImage& 
     swap_->Write(kProgramHalf, image);
     RestoreInterruptedProgram();
   } catch (const SwapError&) {
-    Halt();
+    DisarmAfterSwapFailure();
   }
 }
 
@@ -123,7 +122,7 @@ std::optional<WakeReason> ResidentServices::WakeUp(std::string& image, RegisterI
     swap_->Write(kInterruptedHalf, InterruptedState(pc_));
     image = swap_->Read(kProgramHalf);
   } catch (const SwapError&) {
-    Halt();
+    DisarmAfterSwapFailure();
     return std::nullopt;
   }
   awake_ = true;
@@ -147,7 +146,7 @@ void ResidentServices::RestoreInterruptedProgram() {
 // The swap failed: there is no going back to the program, nor safely to sleep with it. Stopping
 // the machine would take the interrupted program's work with it, so the program is disarmed and
 // never wakes again.
-void ResidentServices::Halt() {
+void ResidentServices::DisarmAfterSwapFailure() {
   host_.ReportOnStandardError(kHaltMessage);
   Retire();
 }

@@ -48,6 +48,9 @@ enum class WakeReason {
 // screen, cursor position, cursor shape and visibility, and video mode. The swap file holds the
 // program's image in its first half and the interrupted program's in the second; the first is
 // written on every sleep and read on every wake, the second the other way round.
+// The multiplex interrupt, on which a starting copy asks whether one is resident already.
+inline constexpr int kMultiplexInterrupt = 0x2F;
+
 class ResidentServices {
  public:
   static constexpr int kQueueBytes = 256;
@@ -107,7 +110,7 @@ class ResidentServices {
   void RestoreInterruptedProgram();
   bool Wakeable() const;
   bool HotKeyHeld() const;
-  void Halt();
+  void DisarmAfterSwapFailure();
   void Retire();
   void AnswerCaller(const RegisterImage& regs);
   int RunUntilWorldEnds();

@@ -34,8 +34,8 @@ void ActionPrompt(ProgramState& state, PopUp& popup) {
     const std::string choice = UpperCase(key);
     if (choice == "A") {
       AppendEntry(popup.list, popup.pos, captured);
-      popup.pos.entry = 1;
-      popup.pos.row = 3;
+      popup.pos.entry = kEditorHome.entry;
+      popup.pos.row = kEditorHome.row;
       popup.search.found = true;
     } else if (choice == "S") {
       popup.search.next = 1;

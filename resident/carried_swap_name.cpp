@@ -7,7 +7,8 @@ namespace {
 
 // Read through volatile so the compiler cannot fold the bytes in: the file may have been changed
 // after the build. The section name is kSwapNameSection; an attribute takes only a literal.
-__attribute__((section(".tambrix_swap"), used)) volatile const char kCarriedSwapName[kSwapNameBytes] = "C:\\TAMBRIX.SWP";
+__attribute__((section(".tambrix_swap"), used)) volatile const char kCarriedSwapName[kSwapNameBytes] =
+    "C:\\TAMBRIX.SWP";
 
 }  // namespace
 

@@ -41,7 +41,7 @@ void SetUpEditor(Toolkit& tk) {
   SetTextAttribute(tk, kPanelAttr);
   console.Locate(1, 1);
   console.Print(kTitleRow);
-  DrawWindow(tk, 22, 1, 4, 80, 1, 0, kPanelFrameAttr, kPanelAttr);
+  DrawWindow(tk, 22, 1, 4, 80, kSingleLineFrame, kNoShadow, kPanelFrameAttr, kPanelAttr);
   console.Locate(23, 2);
   console.Print(kPanelTitle);
   console.Locate(24, 2);
@@ -59,7 +59,9 @@ void Dispatch(ProgramState& state, PopUp& popup) {
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
     case exit_code::kAltX: SaveList(state.files, popup.list_file, popup.list); break;
-    case exit_code::kEsc: ConfirmAbort(tk, popup.exit_code); break;
+    case exit_code::kEsc:
+      if (!ConfirmAbort(tk)) popup.exit_code = 0;
+      break;
     case exit_code::kAltN:
       if (popup.search.next > 0) FindNext(tk, popup.list, popup.search, popup.pos);
       break;
@@ -73,7 +75,7 @@ void Dispatch(ProgramState& state, PopUp& popup) {
     }
     case exit_code::kF3:
       SortList(popup.list);
-      popup.pos = EditorPosition{.entry = 1, .row = 3, .column = 0};
+      popup.pos = kEditorHome;
       break;
     case exit_code::kF10: RequestUnload(tk, popup); break;
     default: break;
@@ -89,9 +91,8 @@ bool EndsPopUp(int code) {
 void RequestUnload(Toolkit& tk, PopUp& popup) {
   AlertTone(tk);
   const ScreenImage dialog = SaveScreen(tk);
-  MessageBox(tk, "Only Unload Tambrix if activated from the Command prompt. Continue?",
-             " Select <Yes> or <No> and press ENTER ");
-  if (ChoiceList(tk, kYesNoChoices, 0x70, 0x70, 0x1F) == "YES") {
+  if (AskYesNo(tk, "Only Unload Tambrix if activated from the Command prompt. Continue?",
+               " Select <Yes> or <No> and press ENTER ")) {
     popup.unload = true;
     MessageBox(tk, "Tambrix(tm) is set to unload from memory when you exit. Press ENTER. ", "");
     WaitAnyKey(tk);
@@ -118,7 +119,10 @@ bool PopUpCycle(ProgramState& state) {
       Dispatch(state, popup);
       if (EndsPopUp(popup.exit_code)) break;
     } catch (const Failure& failure) {
-      HandleFailure(tk, failure.code, popup.pos);
+      HandleFailure(tk, failure.code);
+      // The failed operation is abandoned where it stood (a pending save and end included): the
+      // editor runs again from entry 1, redrawing its window.
+      popup.pos = kEditorHome;
       popup.exit_code = 0;
     }
   }

@@ -28,7 +28,7 @@ int SetUpScreen(Toolkit& tk) {
   con.ClearScreen();
   con.Locate(2, 4);
   con.PrintLine("Tambrix(tm) V1.5 Swap-Drive Configuration");
-  DrawWindow(tk, 4, 1, 7, 80, 1, 0, 0x7F, 0x30);
+  DrawWindow(tk, 4, 1, 7, 80, kSingleLineFrame, kNoShadow, 0x7F, 0x30);
   con.SetColour(0, 3);
   PrintAt(con, 5, 5, "This program allows you to change the Location of the Swap File used");
   PrintAt(con, 6, 5, "by Tambrix. Answer the question and press Y or N to accept the drive.");

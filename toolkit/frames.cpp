@@ -36,21 +36,18 @@ void PrintAt(Console& con, int row, int col, std::uint8_t glyph) {
 
 }  // namespace
 
-void FramePieces(int style, std::string& top_left, std::string& top, std::string& top_right,
-                 std::string& side, std::string& bottom_left, std::string& bottom,
-                 std::string& bottom_right) {
-  if (style < 0 || style >= static_cast<int>(kFrameStyles.size())) return;
+std::optional<FramePieceSet> FramePieces(int style) {
+  if (style < 0 || style >= static_cast<int>(kFrameStyles.size())) return std::nullopt;
   const Pieces& p = kFrameStyles[static_cast<std::size_t>(style)];
-  std::string* out[] = {&top_left, &top, &top_right, &side, &bottom_left, &bottom, &bottom_right};
-  for (std::size_t i = 0; i < p.size(); ++i) *out[i] = std::string(1, static_cast<char>(p[i]));
+  auto piece = [&](std::size_t i) { return std::string(1, static_cast<char>(p[i])); };
+  return FramePieceSet{piece(0), piece(1), piece(2), piece(3), piece(4), piece(5), piece(6)};
 }
 
 void DrawWindow(Toolkit& tk, int row, int col, int height, int width, int frame_style, int shadow_kind,
                 int frame_attr, int fill_attr) {
   if (height < 3 || width < 3) return;
   // A style without pieces draws blanks, so the window is still a filled box.
-  std::string tl = " ", t = " ", tr = " ", s = " ", bl = " ", b = " ", br = " ";
-  FramePieces(frame_style, tl, t, tr, s, bl, b, br);
+  const FramePieceSet pieces = FramePieces(frame_style).value_or(*FramePieces(kBlankFrame));
   auto code = [](const std::string& piece) { return static_cast<std::uint8_t>(piece[0]); };
 
   Console& con = tk.console();
@@ -61,31 +58,31 @@ void DrawWindow(Toolkit& tk, int row, int col, int height, int width, int frame_
   SetTextAttribute(tk, frame_attr);
   const int last_row = row + height - 1;
   const int last_col = col + width - 1;
-  PrintAt(con, row, col, code(tl));
-  PrintAt(con, row, last_col, code(tr));
-  PrintAt(con, last_row, col, code(bl));
-  PrintAt(con, last_row, last_col, code(br));
+  PrintAt(con, row, col, code(pieces.top_left));
+  PrintAt(con, row, last_col, code(pieces.top_right));
+  PrintAt(con, last_row, col, code(pieces.bottom_left));
+  PrintAt(con, last_row, last_col, code(pieces.bottom_right));
   con.Locate(cursor_row, cursor_col);
   con.ShowCursor(false);
 
-  FillCells(tk, row, col + 1, 1, width - 2, code(t), frame_attr);
+  FillCells(tk, row, col + 1, 1, width - 2, code(pieces.top), frame_attr);
   FillCells(tk, row + 1, col + 1, height - 2, width - 2, ' ', fill_attr);
-  FillCells(tk, row + 1, col, height - 2, 1, code(s), frame_attr);
-  FillCells(tk, row + 1, last_col, height - 2, 1, code(s), frame_attr);
-  FillCells(tk, last_row, col + 1, 1, width - 2, code(b), frame_attr);
+  FillCells(tk, row + 1, col, height - 2, 1, code(pieces.side), frame_attr);
+  FillCells(tk, row + 1, last_col, height - 2, 1, code(pieces.side), frame_attr);
+  FillCells(tk, last_row, col + 1, 1, width - 2, code(pieces.bottom), frame_attr);
 
   // The shadow is the window's outline moved one row down and two columns to one side.
-  const bool left = shadow_kind == 1 || shadow_kind == 3;
+  const bool left = shadow_kind == kSolidLeftShadow || shadow_kind == kDimLeftShadow;
   const int side_col = left ? col - 2 : col + width;
   const int below_col = left ? col - 2 : col + 2;
   switch (shadow_kind) {
-    case 1:
-    case 2:
+    case kSolidLeftShadow:
+    case kSolidRightShadow:
       FillCells(tk, row + 1, side_col, height, 2, ' ', 0);
       FillCells(tk, row + height, below_col, 1, width, ' ', 0);
       break;
-    case 3:
-    case 4:
+    case kDimLeftShadow:
+    case kDimRightShadow:
       PaintAttributes(tk, row + 1, side_col, height, 2, 8);
       PaintAttributes(tk, row + height, below_col, 1, width, 8);
       break;

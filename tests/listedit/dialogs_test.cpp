@@ -279,19 +279,17 @@ TEST_F(DialogTest, AnEmptyChoiceEndsTheList) {
   EXPECT_EQ(CellChar(pc, 7, 37), 0xC0);  // one item row, bottom edge on row 7
 }
 
-TEST_F(DialogTest, ConfirmAbortAsksAndOnlyYesKeepsTheExit) {
+TEST_F(DialogTest, ConfirmAbortAsksAndOnlyYesConfirms) {
   struct Case {
     std::initializer_list<std::string> keys;
-    int want;
+    bool want;
   };
-  const Case cases[] = {{{kEnter}, 27}, {{kDown, kEnter}, 0}, {{kEsc}, 0}};
+  const Case cases[] = {{{kEnter}, true}, {{kDown, kEnter}, false}, {{kEsc}, false}};
   for (const Case& c : cases) {
     ScreenImage shown;
     Snapshot(shown);
     Press(c.keys);
-    int exit_code = 27;
-    ConfirmAbort(tk, exit_code);
-    EXPECT_EQ(exit_code, c.want);
+    EXPECT_EQ(ConfirmAbort(tk), c.want);
     EXPECT_EQ(SaveScreen(tk), before);
     EXPECT_TRUE(host.tones.empty());
 

@@ -10,6 +10,7 @@
 #include "listedit/list.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
+#include "support/printer_port.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 
@@ -44,16 +45,6 @@ inline int Number(const std::string& digits) {
   return std::stoi(digits);
 }
 
-// LPT1 that keeps what it is sent.
-struct RecordingPort : PrinterPort {
-  std::string bytes;
-  int Send(std::uint8_t byte) override {
-    bytes += static_cast<char>(byte);
-    return printer_status::kReady;
-  }
-  int Close() override { return printer_status::kReady; }
-};
-
 // What the editor shows while its field waits for a key.
 struct EditorView {
   std::string status;  // the 26 characters of the status field
@@ -70,7 +61,7 @@ struct EditorTest : ::testing::Test {
   HeadlessHost host;
   Pc pc{host};
   Toolkit tk{pc};
-  RecordingPort port;
+  testing_support::RecordingPort port;
   PrinterChannel printer{port};
   EditorLayout layout;
   List list = MakeList({""});

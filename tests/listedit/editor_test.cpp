@@ -7,24 +7,14 @@
 #include <vector>
 
 #include "listedit/editor_fixture.h"
+#include "support/screen_cells.h"
 
 namespace tambrix {
 namespace {
 
-std::uint8_t CharOf(const ScreenImage& screen, int row, int col) {
-  return static_cast<std::uint8_t>(screen[static_cast<std::size_t>(((row - 1) * 80 + (col - 1)) * 2)]);
-}
-
-// The cells (row, column) in which two screens differ, character or attribute.
-std::vector<std::pair<int, int>> ChangedCells(const ScreenImage& a, const ScreenImage& b) {
-  std::vector<std::pair<int, int>> changed;
-  for (int row = 1; row <= Pc::kRows; ++row)
-    for (int col = 1; col <= Pc::kColumns; ++col) {
-      const auto at = static_cast<std::size_t>(((row - 1) * 80 + (col - 1)) * 2);
-      if (a[at] != b[at] || a[at + 1] != b[at + 1]) changed.emplace_back(row, col);
-    }
-  return changed;
-}
+using testing_support::CellOffset;
+using testing_support::ChangedCells;
+using testing_support::ImageChar;
 
 // A screen full of something to overwrite, so that every cell the editor writes shows.
 void Scribble(Toolkit& tk) {
@@ -125,53 +115,12 @@ TEST_F(EditorTest, PageKeysMoveWithinTheWindowOrRedrawIt) {
     const EditorView& v = views.at(static_cast<std::size_t>(i));
     EXPECT_EQ(v.entry, want_entry[i]);
     EXPECT_EQ(v.row, want_row[i]);
-    EXPECT_EQ(CharOf(v.screen, 10, 60) != '#', redrawn[i]);
+    EXPECT_EQ(ImageChar(v.screen, 10, 60) != '#', redrawn[i]);
   }
   // The first redraw shows entries 14 to 30, the second 1 to 17.
-  EXPECT_EQ(CharOf(views[1].screen, 3, 8), '1');
-  EXPECT_EQ(CharOf(views[1].screen, 3, 9), '4');
+  EXPECT_EQ(ImageChar(views[1].screen, 3, 8), '1');
+  EXPECT_EQ(ImageChar(views[1].screen, 3, 9), '4');
   for (int row = 3; row <= 19; ++row) EXPECT_EQ(WindowRow(row), Padded("entry " + std::to_string(row - 2)));
-}
-
-TEST_F(EditorTest, PageDownStopsOnTheLastEntry) {
-  list = MakeList(NumberedLines(5));
-  pos = {2, 4, 6};
-  Press({kPgDnKey, kEscKey});
-  Edit();
-  EXPECT_EQ(pos.entry, 5);
-  EXPECT_EQ(pos.row, 7);
-  EXPECT_EQ(pos.column, 6);
-}
-
-TEST_F(EditorTest, PageDownPastTheCountStays) {
-  // The current entry can lie past the count when a new call recounts an empty last line; paging
-  // down from there would leave the window or reach entries below 1.
-  for (const EditorPosition start : {EditorPosition{2, 3, 0}, EditorPosition{19, 19, 0}}) {
-    SCOPED_TRACE(start.entry);
-    list = MakeList({"a"});
-    pos = start;
-    Press({kPgDnKey, kEscKey});
-    Edit();
-    EXPECT_EQ(pos.entry, start.entry);
-    EXPECT_EQ(pos.row, start.row);
-  }
-}
-
-TEST_F(EditorTest, UpOnTheFirstAndDownOnTheLastChangeNothing) {
-  list = MakeList(NumberedLines(3));
-  pos = {1, 3, 5};
-  Press({kUpKey, kEscKey});
-  Edit();
-  EXPECT_EQ(pos.entry, 1);
-  EXPECT_EQ(pos.row, 3);
-  EXPECT_EQ(pos.column, 5);
-
-  pos = {3, 5, 5};
-  Press({kDownKey, kEscKey});
-  Edit();
-  EXPECT_EQ(pos.entry, 3);
-  EXPECT_EQ(pos.row, 5);
-  EXPECT_EQ(pos.column, 5);
 }
 
 TEST_F(EditorTest, CursorColumnFollowsShorterEntries) {
@@ -192,34 +141,51 @@ TEST_F(EditorTest, CursorColumnFollowsShorterEntries) {
   EXPECT_EQ(views.at(2).row, 4);
 }
 
-TEST_F(EditorTest, TabLeftAndRightMoveWithinTheEntry) {
-  list = MakeList(NumberedLines(2));
+TEST_F(EditorTest, MovesFromAStartPosition) {
   struct Case {
-    int column;
+    const char* name;
+    std::vector<std::string> lines;
+    EditorPosition start;
     std::string key;
-    int want;
+    EditorPosition want;
   };
   const Case cases[] = {
-      {72, Chr(keys::kTab), 77},           {73, Chr(keys::kTab), 73}, {0, Chr(keys::kTab), 5},
-      {0, ExtendedKey(keys::kLeft), 0},     // no wrap to the entry before
-      {77, ExtendedKey(keys::kRight), 77},  // nor to the next
+      {"PgDn stops on the last entry", NumberedLines(5), {2, 4, 6}, kPgDnKey, {5, 7, 6}},
+      {"Up on the first entry", NumberedLines(3), {1, 3, 5}, kUpKey, {1, 3, 5}},
+      {"Down on the last entry", NumberedLines(3), {3, 5, 5}, kDownKey, {3, 5, 5}},
+      {"Tab in column 72", NumberedLines(2), {2, 4, 72}, Chr(keys::kTab), {2, 4, 77}},
+      {"Tab in column 73", NumberedLines(2), {2, 4, 73}, Chr(keys::kTab), {2, 4, 73}},
+      {"Tab in column 0", NumberedLines(2), {2, 4, 0}, Chr(keys::kTab), {2, 4, 5}},
+      {"Left in column 0: no wrap to the entry before",
+       NumberedLines(2),
+       {2, 4, 0},
+       ExtendedKey(keys::kLeft),
+       {2, 4, 0}},
+      {"Right in the last column: nor to the next",
+       NumberedLines(2),
+       {2, 4, 77},
+       ExtendedKey(keys::kRight),
+       {2, 4, 77}},
+      {"a word move past a full entry stays on the last column",
+       {std::string(78, 'w')},
+       {1, 3, 70},
+       ExtendedKey(keys::kCtrlRight),
+       {1, 3, 77}},
+      // The current entry can lie past the count when a new call recounts an empty last line;
+      // paging down from there would leave the window or reach entries below 1.
+      {"PgDn past the count would leave the window", {"a"}, {2, 3, 0}, kPgDnKey, {2, 3, 0}},
+      {"PgDn past the count would show entries below 1", {"a"}, {19, 19, 0}, kPgDnKey, {19, 19, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.column);
-    pos = {2, 4, c.column};
+    SCOPED_TRACE(c.name);
+    list = MakeList(c.lines);
+    pos = c.start;
     Press({c.key, kEscKey});
     Edit();
-    EXPECT_EQ(pos.entry, 2);
-    EXPECT_EQ(pos.column, c.want);
+    EXPECT_EQ(pos.entry, c.want.entry);
+    EXPECT_EQ(pos.row, c.want.row);
+    EXPECT_EQ(pos.column, c.want.column);
   }
-}
-
-TEST_F(EditorTest, AWordMovePastAFullEntryStaysOnTheLastColumn) {
-  list = MakeList({std::string(78, 'w')});
-  pos = {1, 3, 70};
-  Press({ExtendedKey(keys::kCtrlRight), kEscKey});
-  Edit();
-  EXPECT_EQ(pos.column, 77);
 }
 
 TEST_F(EditorTest, LongEntriesShowCutAndAreCutForGoodOnceCurrent) {
@@ -311,17 +277,17 @@ TEST_F(EditorTest, OneLineMovesScrollOnlyTheWindow) {
 
   const EditorView& down = views.at(1);
   EXPECT_EQ(down.entry, 18);
-  EXPECT_EQ(CharOf(down.screen, 9, 60), '#');  // moved with the window: scrolled, not redrawn
+  EXPECT_EQ(ImageChar(down.screen, 9, 60), '#');  // moved with the window: scrolled, not redrawn
   for (int row = 3; row <= 17; ++row)
-    EXPECT_EQ(down.screen.substr(static_cast<std::size_t>((row - 1) * 160 + 2), 156),
-              views[0].screen.substr(static_cast<std::size_t>(row * 160 + 2), 156));
+    EXPECT_EQ(down.screen.substr(CellOffset(row, 2), 156),
+              views[0].screen.substr(CellOffset(row + 1, 2), 156));
 
   // Up within the window changes only the two rows it moves between.
   for (const auto& [row, col] : ChangedCells(views[1].screen, views[2].screen))
     EXPECT_TRUE(row == 18 || row == 19 || row == 20) << row;
   EXPECT_EQ(views.at(4).entry, 1);
   EXPECT_EQ(views.at(4).row, 3);
-  EXPECT_EQ(CharOf(views[4].screen, 13, 60), '#');
+  EXPECT_EQ(ImageChar(views[4].screen, 13, 60), '#');
   EXPECT_EQ(WindowRow(3), Padded("entry 1"));
   EXPECT_EQ(WindowRow(19), Padded("entry 17"));
 }

@@ -21,7 +21,7 @@ struct FailureHandlerTest : ::testing::Test {
   }
 };
 
-TEST_F(FailureHandlerTest, BeepsShowsTheMessageWaitsAndStartsOverOnEntryOne) {
+TEST_F(FailureHandlerTest, BeepsShowsTheMessageAndWaitsForAKey) {
   struct Case {
     int code;
     std::string message;
@@ -43,13 +43,9 @@ TEST_F(FailureHandlerTest, BeepsShowsTheMessageWaitsAndStartsOverOnEntryOne) {
       ticks_at_box = pc.Ticks();
     });
     host.Extended(keys::kF1);
-    EditorPosition pos{.entry = 7, .row = 12, .column = 33};
 
-    HandleFailure(tk, c.code, pos);
+    HandleFailure(tk, c.code);
 
-    EXPECT_EQ(pos.entry, 1);
-    EXPECT_EQ(pos.row, 3);
-    EXPECT_EQ(pos.column, 0);
     EXPECT_TRUE(host.ScriptDone());
     EXPECT_EQ(pc.KeysWaiting(), 0);
     EXPECT_EQ(SaveScreen(tk), before);

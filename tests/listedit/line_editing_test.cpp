@@ -29,6 +29,69 @@ TEST(ListOperationsTest, InsertAndDeleteShiftUpToTheCapacity) {
 
 using LineEditingTest = EditorTest;
 
+TEST_F(LineEditingTest, EnterAndDeleteKeysFromAStartPosition) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int capacity;
+    EditorPosition start;
+    std::vector<std::string> keys;
+    EditorPosition want;
+    int want_count;
+  };
+  const Case cases[] = {
+      {"insert mode: a new entry after the last",
+       NumberedLines(5),
+       100,
+       {5, 7, 3},
+       {kEnterKey},
+       {6, 8, 0},
+       6},
+      {"overwrite mode: the start of the next entry",
+       NumberedLines(10),
+       100,
+       {4, 6, 3},
+       {kInsKey, kEnterKey},
+       {5, 7, 0},
+       10},
+      {"overwrite mode on the last entry: column 0 only",
+       NumberedLines(10),
+       100,
+       {10, 12, 3},
+       {kInsKey, kEnterKey},
+       {10, 12, 0},
+       10},
+      {"insert mode on a full list: column 0 only",
+       {"one", "two", "three"},
+       3,
+       {2, 4, 2},
+       {kEnterKey},
+       {2, 4, 0},
+       3},
+      {"insert mode on the capacity's entry number", {"a"}, 3, {3, 5, 0}, {kEnterKey}, {3, 5, 0}, 1},
+      {"Ctrl+D on the only entry empties it", {"only"}, 100, {1, 3, 0}, {kCtrlDKey}, {1, 3, 0}, 1},
+      {"Ctrl+Y on the last entry on the top row empties it",
+       {"a", "b"},
+       100,
+       {2, 3, 1},
+       {kCtrlYKey},
+       {2, 3, 0},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list = MakeList(c.lines, c.capacity);
+    pos = c.start;
+    for (const std::string& key : c.keys) Press({key});
+    Press({kEscKey});
+    Edit();
+    EXPECT_EQ(pos.entry, c.want.entry);
+    EXPECT_EQ(pos.row, c.want.row);
+    EXPECT_EQ(pos.column, c.want.column);
+    EXPECT_EQ(list.count, c.want_count);
+  }
+}
+
 TEST_F(LineEditingTest, EnterInInsertModeOpensAnEmptyEntryAfterTheCurrentOne) {
   list = MakeList(NumberedLines(5));
   pos = {5, 7, 3};
@@ -40,7 +103,6 @@ TEST_F(LineEditingTest, EnterInInsertModeOpensAnEmptyEntryAfterTheCurrentOne) {
   EXPECT_EQ(views.at(0).row, 8);
   EXPECT_EQ(views.at(0).column, 0);
   EXPECT_EQ(list.Entry(6), "");
-  EXPECT_EQ(list.count, 6);
   EXPECT_EQ(WindowRow(8), Padded(""));
 }
 
@@ -78,24 +140,6 @@ TEST_F(LineEditingTest, EnterInsideTheWindowPushesTheRowsBelowDown) {
   EXPECT_EQ(CellAttribute(pc, 12, 40), 0x1F);
 }
 
-TEST_F(LineEditingTest, EnterInOverwriteModeGoesToTheStartOfTheNextEntry) {
-  list = MakeList(NumberedLines(10));
-  pos = {4, 6, 3};
-  Press({kInsKey, kEnterKey, kEscKey});
-  Edit();
-  EXPECT_EQ(pos.entry, 5);
-  EXPECT_EQ(pos.row, 7);
-  EXPECT_EQ(pos.column, 0);
-  EXPECT_EQ(list.count, 10);
-
-  pos = {10, 12, 3};
-  Press({kInsKey, kEnterKey, kEscKey});
-  Edit();
-  EXPECT_EQ(pos.entry, 10);
-  EXPECT_EQ(pos.column, 0);
-  EXPECT_EQ(list.count, 10);
-}
-
 TEST_F(LineEditingTest, TypingIntoTheLastColumnContinuesOnTheFollowingEntry) {
   list = MakeList({"abc", "next"});
   pos = {1, 3, 77};
@@ -123,10 +167,6 @@ TEST_F(LineEditingTest, EnterOnAFullListKeepsEveryEntryAndSoundsTheAlert) {
   Press({kEscKey});
   Edit();
   EXPECT_EQ(Entries(list), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_EQ(list.count, 3);
-  EXPECT_EQ(pos.entry, 2);
-  EXPECT_EQ(pos.row, 4);
-  EXPECT_EQ(pos.column, 0);
   EXPECT_EQ(host.tones, (std::vector<ToneEvent>{{600, 3}}));
   EXPECT_EQ(views.at(1).total, 3);
 
@@ -145,7 +185,7 @@ TEST_F(LineEditingTest, EnterOnAFullListKeepsEveryEntryAndSoundsTheAlert) {
   pos = {3, 5, 0};
   Press({kEnterKey, kEscKey});
   Edit();
-  EXPECT_EQ(pos.entry, 3);
+  EXPECT_EQ(list.Entry(3), "");
   EXPECT_EQ(host.tones.size(), 2u);
 }
 
@@ -200,7 +240,6 @@ TEST_F(LineEditingTest, DeleteKeysEmptyTheOnlyEntryAndTheLastOnTheTopRow) {
   Press({kCtrlDKey, kEscKey});
   Edit();
   EXPECT_EQ(list.Entry(1), "");
-  EXPECT_EQ(list.count, 1);
 
   list = MakeList({"a", "b"});
   pos = {2, 3, 1};
@@ -210,8 +249,6 @@ TEST_F(LineEditingTest, DeleteKeysEmptyTheOnlyEntryAndTheLastOnTheTopRow) {
   Press({kEscKey});
   Edit();
   EXPECT_EQ(list.Entry(2), "");
-  EXPECT_EQ(pos.entry, 2);
-  EXPECT_EQ(pos.column, 0);
   EXPECT_EQ(views.at(0).total, 2);  // unchanged during this call
 
   // The next call no longer counts it; text typed into it makes it a line again, so that saving

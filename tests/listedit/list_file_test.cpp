@@ -17,7 +17,8 @@ using testing_support::TempFolder;
 using testing_support::TestDrives;
 using testing_support::WriteBytes;
 
-const std::string kExample33 =
+// DIR /W, an empty entry, and COPY *.* A: // backup, as the 33 bytes a save writes.
+const std::string kThreeEntryFile =
     "\x44\x49\x52\x20\x2F\x57\x0D\x0A\x0D\x0A\x43\x4F\x50\x59\x20\x2A\x2E\x2A\x20\x41\x3A\x20\x2F\x2F"
     "\x20\x62\x61\x63\x6B\x75\x70\x0D\x0A";
 
@@ -74,7 +75,7 @@ TEST_F(ListFileTest, LoadReadsTheTextReadForm) {
     std::string bytes;
     std::vector<std::string> lines;
   } cases[] = {
-      {kExample33, {"DIR /W", "", "COPY *.* A: // backup"}},
+      {kThreeEntryFile, {"DIR /W", "", "COPY *.* A: // backup"}},
       {"X\rY\nZ\r\nW", {"X", "Y\nZ", "W"}},
       {"", {}},
       {"\x1A", {}},
@@ -124,7 +125,7 @@ TEST_F(ListFileTest, HiddenListFileIsNotFoundButReadOnlyIs) {
 }
 
 TEST_F(ListFileTest, SaveWritesTheWrittenForm) {
-  EXPECT_EQ(Save(ListOf({"DIR /W", "", "COPY *.* A: // backup"})), kExample33);
+  EXPECT_EQ(Save(ListOf({"DIR /W", "", "COPY *.* A: // backup"})), kThreeEntryFile);
   EXPECT_EQ(Save(ListOf({""})), "\r\n");
   EXPECT_EQ(Save(ListOf({})), "");
   EXPECT_EQ(Save(ListOf({"Y\nZ", std::string("\0\x1A\xFF", 3)})), std::string("Y\nZ\r\n\0\x1A\xFF\r\n", 10));
@@ -184,7 +185,7 @@ TEST_F(ListFileTest, AFailedLoadKeepsTheResetCountAndForbidsTheSave) {
 }
 
 TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
-  const std::string old = kExample33 + "\x1A";
+  const std::string old = kThreeEntryFile + "\x1A";
   const List edited = ListOf({"a much longer list than the one on the disk", "second"});
   struct Case {
     const char* name;

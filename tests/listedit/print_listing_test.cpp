@@ -9,29 +9,13 @@
 #include "platform/failure.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
+#include "support/printer_port.h"
 #include "support/temp_folder.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 
 namespace tambrix {
 namespace {
-
-// A port that keeps what it is sent and can answer one byte with a fault.
-struct FakePort : PrinterPort {
-  std::string bytes;
-  std::size_t fault_at = std::string::npos;  // index of the byte answered with the fault
-  int fault = 0;
-  int jobs_ended = 0;
-
-  int Send(std::uint8_t byte) override {
-    bytes += static_cast<char>(byte);
-    return bytes.size() - 1 == fault_at ? fault : printer_status::kReady;
-  }
-  int Close() override {
-    ++jobs_ended;
-    return printer_status::kReady;
-  }
-};
 
 const ToneEvent kAlert{600, 3};
 const ToneEvent kDoneHigh{5000, 0.5};
@@ -45,7 +29,7 @@ struct PrintListingTest : ::testing::Test {
   HeadlessHost host;
   Pc pc{host};
   Toolkit tk{pc};
-  FakePort port;
+  testing_support::RecordingPort port;
   PrinterChannel channel{port};
   List list;
   ScreenImage before;
@@ -156,7 +140,7 @@ TEST_F(PrintListingTest, APrinterFaultStopsTheListingAtOnce) {
   SetEntries({"DIR", "CLS"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    port = FakePort{};
+    port = testing_support::RecordingPort{};
     port.fault_at = 8;  // inside the date
     port.fault = c.status;
     channel.column = 0;

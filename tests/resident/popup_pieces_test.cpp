@@ -9,6 +9,7 @@
 #include "resident/memory_image.h"
 #include "resident/startup.h"
 #include "resident_world.h"
+#include "support/printer_port.h"
 #include "toolkit/screen.h"
 
 namespace tambrix {
@@ -69,10 +70,7 @@ TEST(StartUpTest, DataDirectoryIsTheSwapDriveRootOrTheCurrentDirectory) {
 
 TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
   ResidentWorld w;
-  struct : PrinterPort {
-    int Send(std::uint8_t) override { return 0; }
-    int Close() override { return 0; }
-  } port;
+  testing_support::RecordingPort port;
   ProgramState kept{.tk = Toolkit{w.pc, Pc::kMonoSegment},
                     .files = w.files,
                     .services = w.services,

@@ -17,6 +17,7 @@
 #include "resident/startup.h"
 #include "resident/titles.h"
 #include "resident_world.h"
+#include "support/printer_port.h"
 
 namespace tambrix {
 namespace {
@@ -29,11 +30,6 @@ using testing_support::WriteBytes;
 
 const std::string kHome("\0\0G", 3);
 const std::string kLegend = " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
-
-struct NoPrinter : PrinterPort {
-  int Send(std::uint8_t) override { return printer_status::kReady; }
-  int Close() override { return printer_status::kReady; }
-};
 
 // The screen as 25 rows of text.
 using Screen = std::vector<std::string>;
@@ -100,7 +96,7 @@ struct Tambrix : ResidentWorld {
   std::string ListFile(const std::string& name = "tambrix.dat") const { return ReadBytes(Drive(name)); }
   void WriteListFile(const std::string& bytes) const { WriteBytes(Drive("tambrix.dat"), bytes); }
 
-  NoPrinter printer;
+  testing_support::RecordingPort printer;
 };
 
 namespace scan {

@@ -339,7 +339,7 @@ TEST(ResidentServicesTest, InstalledTestWakesTheSleeperAndAnswersAtItsNextSleep)
 TEST(ResidentServicesTest, CallInterruptIssuesOnlyASetVector) {
   Resident r;
   RegisterImage regs{.ax = 0xFF, .dx = 0xFF};
-  r.services.CallInterrupt(0x2F, regs);
+  r.services.CallInterrupt(kMultiplexInterrupt, regs);
   EXPECT_EQ(regs.ax, 0xFF) << "no resident copy: not issued";
 
   int calls = 0;
@@ -349,7 +349,7 @@ TEST(ResidentServicesTest, CallInterruptIssuesOnlyASetVector) {
   };
   r.services.CallInterrupt(0x16, regs);
   EXPECT_EQ(calls, 0);
-  r.services.CallInterrupt(0x2F, regs);
+  r.services.CallInterrupt(kMultiplexInterrupt, regs);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(regs.ax, 0xFE);
   EXPECT_EQ(regs.dx, 0xFE);

@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
+#include "support/screen_cells.h"
 #include "toolkit/frames.h"
 
 namespace tambrix {
 namespace {
+
+using testing_support::CellOffset;
 
 struct ScreenTest : ::testing::Test {
   HeadlessHost host;
   Pc pc{host};
   Toolkit tk{pc};
   void SetUp() override { InitScreenToolkit(tk); }
-  int Offset(int row, int col) { return ((row - 1) * 80 + (col - 1)) * 2; }
 };
 
 TEST_F(ScreenTest, WriteTextAtIsLinearAndStaysInsideTheBuffer) {
@@ -41,8 +43,8 @@ TEST_F(ScreenTest, FillCellsAndPaintAttributesTouchExactlyTheRectangle) {
   ScreenImage expected = blank;
   for (int row : {5, 6})
     for (int col = 10; col <= 12; ++col) {
-      expected[Offset(row, col)] = 'x';
-      expected[Offset(row, col) + 1] = 0x4E;
+      expected[CellOffset(row, col)] = 'x';
+      expected[CellOffset(row, col) + 1] = 0x4E;
     }
   EXPECT_EQ(SaveScreen(tk), expected);
 
@@ -154,7 +156,7 @@ TEST_F(WindowTest, ShadowCellsOfEachKind) {
     DrawWindow(tk, 5, 10, 4, 6, 1, c.kind, 0x70, 0x3F);
     ScreenImage expected = before;
     auto shade = [&](int row, int col) {
-      const int at = Offset(row, col);
+      const std::size_t at = CellOffset(row, col);
       if (c.solid) expected[at] = ' ';
       expected[at + 1] = static_cast<char>(c.solid ? 0 : 8);
     };
@@ -165,20 +167,39 @@ TEST_F(WindowTest, ShadowCellsOfEachKind) {
       for (int col = 1; col <= 80; ++col) {
         const bool in_window = row >= 5 && row <= 8 && col >= 10 && col <= 15;
         if (in_window) continue;
-        ASSERT_EQ(after.substr(Offset(row, col), 2), expected.substr(Offset(row, col), 2))
+        ASSERT_EQ(after.substr(CellOffset(row, col), 2), expected.substr(CellOffset(row, col), 2))
             << row << "," << col;
       }
   }
 }
 
-TEST(FramePiecesTest, StylesAndOutOfRange) {
-  std::string p[7];
-  FramePieces(7, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
-  EXPECT_EQ(p[0] + p[1] + p[2] + p[3] + p[4] + p[5] + p[6], "\xD2\xC4\xD2\xBA\xC8\xCD\xBC");
-  FramePieces(11, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
-  EXPECT_EQ(p[1] + p[5], "\xDF\xDC");
-  FramePieces(14, p[0], p[1], p[2], p[3], p[4], p[5], p[6]);
-  EXPECT_EQ(p[1], "\xDF");
+TEST(FramePiecesTest, EveryStyleAndOutOfRange) {
+  // Top-left, top, top-right, side, bottom-left, bottom, bottom-right.
+  const char* const kStyles[] = {
+      "       ",
+      "\xDA\xC4\xBF\xB3\xC0\xC4\xD9",
+      "\xC9\xCD\xBB\xBA\xC8\xCD\xBC",
+      "\xD5\xCD\xB8\xB3\xD4\xCD\xBE",
+      "\xD6\xC4\xB7\xBA\xD3\xC4\xBD",
+      "\xC2\xC4\xC2\xB3\xC0\xC4\xD9",
+      "\xCB\xCD\xCB\xBA\xC8\xCD\xBC",
+      "\xD2\xC4\xD2\xBA\xC8\xCD\xBC",
+      "\xD1\xCD\xD1\xB3\xC0\xC4\xD9",
+      " \xC4   \xC4 ",
+      " \xCD   \xCD ",
+      "\xDB\xDF\xDB\xDB\xDB\xDC\xDB",
+      "\xB2\xB2\xB2\xB2\xB2\xB2\xB2",
+      "\xDB\xDB\xDB\xDB\xDB\xDB\xDB",
+  };
+  for (int style = 0; style < 14; ++style) {
+    SCOPED_TRACE(style);
+    const std::optional<FramePieceSet> p = FramePieces(style);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->top_left + p->top + p->top_right + p->side + p->bottom_left + p->bottom + p->bottom_right,
+              kStyles[style]);
+  }
+  EXPECT_FALSE(FramePieces(14).has_value());
+  EXPECT_FALSE(FramePieces(-1).has_value());
 }
 
 }  // namespace
