@@ -56,23 +56,27 @@ void PageUp(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayo
 }
 
 void PageDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLayout& layout) {
-  // A current entry past the count (an emptied or new last line after a fresh count) would send
-  // the cursor backwards, above the window or to entry numbers below 1: nothing to page to.
-  if (pos.entry >= list.count) return;
+  const int h = WindowHeight(layout);
+  EditorPosition to = pos;
   if (pos.row < layout.bottom) {
     const int b = pos.entry + layout.bottom - pos.row;
     if (b <= list.count) {
-      pos.entry = b;
-      pos.row = layout.bottom;
+      to.entry = b;
+      to.row = layout.bottom;
     } else {
-      pos.row += list.count - pos.entry;
-      pos.entry = list.count;
+      to.row += list.count - pos.entry;
+      to.entry = list.count;
     }
-    return;
+  } else {
+    to.entry = std::min(pos.entry + h, list.count);
   }
-  const int h = WindowHeight(layout);
-  pos.entry = std::min(pos.entry + h, list.count);
-  DrawRows(tk, list, layout, pos.entry - h + 1, pos.entry);
+  // A current entry past the count (an emptied or new last line after a fresh count) sends the
+  // move backwards. Where that would put the current row above the window or show entry numbers
+  // below 1 there is nothing to page to.
+  if (to.row < layout.top || to.entry - (to.row - layout.top) < 1) return;
+  const bool from_bottom_row = pos.row == layout.bottom;
+  pos = to;
+  if (from_bottom_row) DrawRows(tk, list, layout, pos.entry - h + 1, pos.entry);
 }
 
 void Help(Toolkit& tk) {

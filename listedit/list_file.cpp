@@ -9,6 +9,15 @@ namespace tambrix {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr char kEndOfFile = 0x1A;
+
+// What a save writes after the list of what its load left unread. An end-of-file mark with nothing
+// after it is only the file's DOS ending, not text: a save writes no such mark. Text after a mark
+// stays, marks and all, so nothing the user never saw is lost.
+std::string_view UnreadTextToKeep(std::string_view unloaded) {
+  if (!unloaded.empty() && unloaded.find(kEndOfFile) == unloaded.size() - 1) unloaded.remove_suffix(1);
+  return unloaded;
+}
 
 // Runs a piece of list-file work with its DOS errors and memory exhaustion turned into failures.
 template <typename Work>
@@ -68,7 +77,7 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
       bytes += list.Entry(i);
       bytes += "\r\n";
     }
-    bytes += list.unloaded;
+    bytes += UnreadTextToKeep(list.unloaded);
     DosFile file(files, path, OpenMode::kReplace);
     if (files.Write(file.handle(), bytes) < bytes.size() || !files.Flush(file.handle())) {
       throw Failure{failure::kDiskFull};

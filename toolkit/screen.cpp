@@ -7,15 +7,16 @@ namespace {
 
 std::uint16_t SegmentForMode(std::uint8_t mode) { return mode == 7 ? Pc::kMonoSegment : Pc::kColourSegment; }
 
-// Visits the byte offsets of the cells of a rectangle as the linear buffer lays them out, leaving
-// out those that fall outside it.
+// Visits the cells of a rectangle as the linear buffer lays them out, with each cell's byte offset
+// and its place in its row, leaving out the cells that fall outside the buffer: a run clipped at
+// either end of the screen still uses up the places of the cells it loses.
 template <typename Cell>
 void ForEachCell(int row, int col, int height, int width, Cell cell) {
   for (int r = 0; r < height; ++r) {
     const int start = ((row - 1 + r) * Pc::kColumns + (col - 1)) * 2;
     for (int c = 0; c < width; ++c) {
       const int at = start + c * 2;
-      if (at >= 0 && at < Pc::kScreenBytes) cell(at);
+      if (at >= 0 && at < Pc::kScreenBytes) cell(at, static_cast<std::size_t>(c));
     }
   }
 }
@@ -28,7 +29,7 @@ void InitScreenToolkit(Toolkit& tk) { tk.segment = DisplaySegment(tk); }
 
 void FillCells(Toolkit& tk, int row, int col, int height, int width, int ch, int attr) {
   auto buffer = tk.pc.Display(tk.segment);
-  ForEachCell(row, col, height, width, [&](int at) {
+  ForEachCell(row, col, height, width, [&](int at, std::size_t) {
     buffer[at] = static_cast<std::uint8_t>(ch);
     buffer[at + 1] = static_cast<std::uint8_t>(attr);
   });
@@ -36,13 +37,14 @@ void FillCells(Toolkit& tk, int row, int col, int height, int width, int ch, int
 
 void PaintAttributes(Toolkit& tk, int row, int col, int height, int width, int attr) {
   auto buffer = tk.pc.Display(tk.segment);
-  ForEachCell(row, col, height, width, [&](int at) { buffer[at + 1] = static_cast<std::uint8_t>(attr); });
+  ForEachCell(row, col, height, width,
+              [&](int at, std::size_t) { buffer[at + 1] = static_cast<std::uint8_t>(attr); });
 }
 
 void WriteTextAt(Toolkit& tk, int row, int col, std::string_view text, int attr, std::uint32_t segment) {
   auto buffer = tk.pc.Display(static_cast<std::uint16_t>(segment));
-  ForEachCell(row, col, 1, static_cast<int>(text.size()), [&, i = std::size_t{0}](int at) mutable {
-    buffer[at] = static_cast<std::uint8_t>(text[i++]);
+  ForEachCell(row, col, 1, static_cast<int>(text.size()), [&](int at, std::size_t i) {
+    buffer[at] = static_cast<std::uint8_t>(text[i]);
     buffer[at + 1] = static_cast<std::uint8_t>(attr);
   });
 }

@@ -171,8 +171,9 @@ TEST_F(EditorTest, MovesFromAStartPosition) {
        {1, 3, 70},
        ExtendedKey(keys::kCtrlRight),
        {1, 3, 77}},
-      // The current entry can lie past the count when a new call recounts an empty last line;
-      // paging down from there would leave the window or reach entries below 1.
+      // The current entry can lie past the count when a new call recounts an empty last line; paging
+      // down from there follows the same rule as long as it leads to a place in the window.
+      {"PgDn past the count, up to the last entry", {"a"}, {3, 5, 0}, kPgDnKey, {1, 3, 0}},
       {"PgDn past the count would leave the window", {"a"}, {2, 3, 0}, kPgDnKey, {2, 3, 0}},
       {"PgDn past the count would show entries below 1", {"a"}, {19, 19, 0}, kPgDnKey, {19, 19, 0}},
   };
@@ -186,6 +187,16 @@ TEST_F(EditorTest, MovesFromAStartPosition) {
     EXPECT_EQ(pos.row, c.want.row);
     EXPECT_EQ(pos.column, c.want.column);
   }
+}
+
+TEST_F(EditorTest, PageDownPastTheCountOnTheBottomRowRedrawsUpToTheLastEntry) {
+  list = MakeList(NumberedLines(20));
+  pos = {22, 19, 0};  // entries 21 and 22 opened and left empty in an earlier call
+  Press({kPgDnKey, kEscKey});
+  Edit();
+  EXPECT_EQ(pos.entry, 20);
+  EXPECT_EQ(pos.row, 19);
+  for (int row = 3; row <= 19; ++row) EXPECT_EQ(WindowRow(row), Padded("entry " + std::to_string(row + 1)));
 }
 
 TEST_F(EditorTest, LongEntriesShowCutAndAreCutForGoodOnceCurrent) {

@@ -160,6 +160,14 @@ TEST_F(ListFileTest, WhatTheLoadDidNotReadIsWrittenBackUnchanged) {
             "A\r\n\x1A"
             "hidden\r\n\x1A");
 
+  // A bare end-of-file mark is only the file's ending: the save writes none.
+  Load("A\r\nB\r\n\x1A");
+  EXPECT_EQ(Save(list), "A\r\nB\r\n");
+  Load("1\r\n2\r\n3\r\n4\r\n\x1A", 3);
+  EXPECT_EQ(Save(list), "1\r\n2\r\n3\r\n4\r\n");
+  Load("\x1A");
+  EXPECT_EQ(Save(list), "");
+
   Load("A\r\n");
   EXPECT_EQ(list.unloaded, "");
   ResetList(list);

@@ -35,6 +35,13 @@ TEST_F(ScreenTest, WriteTextAtIsLinearAndStaysInsideTheBuffer) {
   WriteTextAt(tk, 0, 1, "zz", 0x07, 0xB800);  // row 0 lies before the buffer
   FillCells(tk, 26, 1, 3, 80, 'q', 0x07);
   EXPECT_EQ(SaveScreen(tk).substr(0, 3998), before.substr(0, 3998));
+
+  // Before the first cell the characters that fall off are used up: the rest lands where a linear
+  // run puts it.
+  WriteTextAt(tk, 0, 80, "ab", 0x07, 0xB800);
+  EXPECT_EQ(CellChar(pc, 1, 1), 'b');
+  WriteTextAt(tk, 1, -2, "wxyz", 0x07, 0xB800);
+  EXPECT_EQ(CellChar(pc, 1, 1), 'z');
 }
 
 TEST_F(ScreenTest, FillCellsAndPaintAttributesTouchExactlyTheRectangle) {
