@@ -180,7 +180,14 @@ int DosFiles::Open(std::string_view path, OpenMode mode) {
     throw DosError{dos_error::kAccessDenied};
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return Add(fd, mode);
+  const int handle = Add(fd, mode);
+  if (auto fault = read_faults_.find(host); fault != read_faults_.end())
+    files_[handle].readable = fault->second;
+  return handle;
+}
+
+void DosFiles::FailReadsAfter(std::string_view path, std::uint64_t bytes) {
+  read_faults_[drives_.Resolve(path).native()] = bytes;
 }
 
 int DosFiles::OpenReplacement(const std::string& target) {
@@ -232,8 +239,9 @@ bool DosFiles::Fill(OpenFile& file) {
     throw DosError{dos_error::kAccessDenied};
   }
   if (file.next < file.buffer.size()) return true;
-  file.buffer.resize(kReadAhead);
+  file.buffer.resize(file.readable ? std::min<std::uint64_t>(kReadAhead, *file.readable) : kReadAhead);
   file.next = 0;
+  if (file.buffer.empty()) throw DosErrorFromErrno(EIO, HostOperation::kRead);
   ssize_t got;
   do {
     got = read(file.fd, file.buffer.data(), file.buffer.size());
@@ -244,6 +252,7 @@ bool DosFiles::Fill(OpenFile& file) {
     throw DosErrorFromErrno(error, HostOperation::kRead);
   }
   file.buffer.resize(static_cast<std::size_t>(got));
+  if (file.readable) *file.readable -= static_cast<std::uint64_t>(got);
   return got > 0;
 }
 

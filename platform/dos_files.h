@@ -96,15 +96,19 @@ class DosFiles {
   // Test seam: a disk with this many bytes free (shared by all files); writes beyond it store
   // what fits, as on a disk that fills up. Nothing means the host's own space.
   void LimitFreeSpace(std::optional<std::uint64_t> bytes) { free_space_ = bytes; }
+  // Test seam: every later opening of the file at this path reads this many bytes, then fails as
+  // a disk's read fault does.
+  void FailReadsAfter(std::string_view path, std::uint64_t bytes);
 
  private:
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
-    std::string target;        // kReplace: the file to be replaced
-    std::string temporary;     // kReplace: the new file beside it
-    std::vector<char> buffer;  // bytes read ahead
-    std::size_t next = 0;      // next unread byte in buffer
+    std::string target;                     // kReplace: the file to be replaced
+    std::string temporary;                  // kReplace: the new file beside it
+    std::vector<char> buffer;               // bytes read ahead
+    std::size_t next = 0;                   // next unread byte in buffer
+    std::optional<std::uint64_t> readable;  // test seam: bytes left before a read fault
   };
 
   OpenFile& File(int handle);
@@ -117,7 +121,8 @@ class DosFiles {
   const DriveMap& drives_;
   std::map<int, OpenFile> files_;
   std::optional<std::uint64_t> free_space_;
-  unsigned replacements_ = 0;  // numbers the temporary files of kReplace
+  std::map<std::string, std::uint64_t> read_faults_;  // host path: bytes readable before the fault
+  unsigned replacements_ = 0;                         // numbers the temporary files of kReplace
 };
 
 // Owns one open handle: closes it on Close, and abandons it when it goes out of scope still open,

@@ -58,6 +58,14 @@ void Dispatch(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
+      // A list whose load was cut short is never saved. Handing the entry back writes nothing,
+      // so after the report the pop-up still ends with it.
+      if (!popup.list.load_complete) {
+        HandleFailure(tk, failure::kListNotFullyRead);
+        break;
+      }
+      SaveList(state.files, popup.list_file, popup.list);
+      break;
     case exit_code::kAltX: SaveList(state.files, popup.list_file, popup.list); break;
     case exit_code::kEsc:
       if (!ConfirmAbort(tk)) popup.exit_code = 0;

@@ -229,6 +229,8 @@ TEST_F(LineEditingTest, DeleteKeysRemoveTheEntryAndBringUpTheNextOnTheBottomRow)
         const int k = row - 2;
         EXPECT_EQ(WindowRow(row), Padded("entry " + std::to_string(k < c.start.entry ? k : k + 1)));
       }
+      // The rows left below the last entry are blank, the one it stood on included.
+      for (int row = c.want_count + 3; row <= 18; ++row) EXPECT_EQ(WindowRow(row), Padded("")) << row;
       EXPECT_EQ(WindowRow(19), Padded(c.want_bottom));
       EXPECT_EQ(CellAttribute(pc, 19, 40), 0x1F);
     }

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -103,6 +104,12 @@ namespace scan {
 constexpr std::uint8_t kAltN = 49;
 constexpr std::uint8_t kF2 = 60;
 constexpr std::uint8_t kF3 = 61;
+constexpr std::uint8_t kF9 = 67;
+constexpr std::uint8_t kUp = 72;
+constexpr std::uint8_t kAltF1 = 104;  // upper-cased as a letter, these four would be arrows
+constexpr std::uint8_t kAltF4 = 107;
+constexpr std::uint8_t kAltF6 = 109;
+constexpr std::uint8_t kAltF9 = 112;
 constexpr std::uint8_t kAltX = 45;
 constexpr std::uint8_t kF10 = 68;
 constexpr std::uint8_t kRight = 77;
@@ -242,6 +249,17 @@ TEST(TambrixScenario, MarkingTwiceAddsTheFirstSpanWhenMarkingAgain) {
   EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{800, 4.5}), 4);
 }
 
+TEST(TambrixScenario, MarkModeMovesTheMarkOnlyWithArrowsAndItsRowOnlyBeforeS) {
+  Tambrix t;
+  t.ShellShows(4, "above", 1).ShellShows(5, "hello world", 1).ShellShows(6, "below", 1).ShellShows(10, "", 1);
+  t.PopUp().Key('m').Extended(scan::kDown, 4);
+  t.Extended(scan::kAltF1, 2).Extended(scan::kAltF9).Extended(scan::kAltF6, 2).Extended(scan::kAltF4);
+  t.Key('s').Extended(scan::kUp).Extended(scan::kDown, 2).Extended(scan::kRight, 4).Key('e');
+  t.Key('a').Extended(scan::kAltX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(t.ListFile(), "hello\r\n");
+}
+
 TEST(TambrixScenario, EndBeforeStartFailsWithCode5IntoTheEditorWithoutTitleAndPanel) {
   Tambrix t;
   t.WriteListFile("kept\r\n");
@@ -277,6 +295,106 @@ TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   EXPECT_EQ(typed[3], kHome + "echo hi");
   EXPECT_EQ(t.ListFile(), "dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi\r\n");
   EXPECT_EQ(after, before);
+}
+
+TEST(TambrixScenario, FailedSaveOnCtrlEnterReportsAndStartsTheEditorOverOnEntryOne) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\n");
+  chmod(t.Drive("tambrix.dat").c_str(), 0444);
+  Screen report;
+  Screen editor;
+  std::string typed;
+  t.ShellShows(24, "C:\\>", 5)
+      .PopUp()
+      .Esc()
+      .Extended(scan::kDown)
+      .CtrlEnter()
+      .Snap(report)
+      .Enter()
+      .Snap(editor);
+  t.ConfirmEsc().ReadTyped(typed);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " Invalid Path or Filename Used. ")) << report[10];
+  EXPECT_TRUE(Shows(editor[19], "Line: 0001 Total: 0002")) << editor[19];
+  EXPECT_EQ(editor[0].substr(0, kTitleRow.size()), kTitleRow);
+  EXPECT_EQ(editor[23].substr(1, 78), kLegend);
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(t.ListFile(), "one\r\ntwo\r\n");
+}
+
+TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack) {
+  Tambrix t;
+  const std::string file = "one\r\ntwo\r\nthree\r\n";
+  t.WriteListFile(file);
+  t.files.FailReadsAfter("C:\\tambrix.dat", 10);  // one and two
+  Screen report;
+  Screen editor;
+  Screen alt_x;
+  Screen ctrl_enter;
+  std::string typed;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Snap(report).Enter().Snap(editor);
+  t.Extended(scan::kAltX).Snap(alt_x).Enter().Extended(scan::kDown).CtrlEnter().Snap(ctrl_enter).Enter();
+  t.ReadTyped(typed);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " An Unknown Error# 72 Has Occured. ")) << report[10];
+  EXPECT_EQ(editor[2].substr(1, 4), "one ");
+  EXPECT_EQ(editor[3].substr(1, 4), "two ");
+  EXPECT_EQ(editor[4].substr(1, 78), std::string(78, ' '));
+  EXPECT_TRUE(Shows(editor[19], "Line: 0001 Total: 0002")) << editor[19];
+  // Alt+X returns to the editor after the refusal; Ctrl+Enter hands the entry back after it.
+  EXPECT_TRUE(Shows(alt_x[10], " List File Not Fully Read - Not Saved. ")) << alt_x[10];
+  EXPECT_TRUE(Shows(ctrl_enter[10], " List File Not Fully Read - Not Saved. ")) << ctrl_enter[10];
+  EXPECT_EQ(typed, kHome + "two");
+  EXPECT_EQ(t.ListFile(), file);
+}
+
+TEST(TambrixScenario, SearchPromptLeftEmptySearchesNothing) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\n");
+  Screen before;
+  Screen after;
+  t.PopUp().Esc().Extended(scan::kDown).Snap(before).Extended(scan::kF2).Enter().Snap(after).ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 0) << "no alert";
+}
+
+TEST(TambrixScenario, NextMatchAfterASortContinuesFromTheSameEntryNumber) {
+  Tambrix t;
+  t.WriteListFile("a1\r\nc\r\na2\r\nb\r\n");
+  Screen found;
+  Screen next;
+  t.PopUp().Esc().Extended(scan::kF2).Type("a").Enter().Snap(found);
+  t.Extended(scan::kF3).Extended(scan::kAltN).Snap(next).ConfirmEsc();  // sorted: a1 a2 b c
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(found[19], "Line: 0001")) << found[19];
+  EXPECT_TRUE(Shows(next[19], "Line: 0002")) << next[19];
+  EXPECT_EQ(next[2].substr(1, 3), "a2 ");
+}
+
+TEST(TambrixScenario, PrinterFaultReportsItsCodeAndStartsTheEditorOverWithoutClosingTones) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\n");
+  t.printer.fault_at = 3;
+  t.printer.fault = printer_status::kOutOfPaper;
+  Screen report;
+  Screen editor;
+  t.PopUp()
+      .Esc()
+      .Extended(scan::kDown)
+      .Extended(scan::kF9)
+      .Enter()
+      .Snap(report)
+      .Enter()
+      .Snap(editor)
+      .ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " An Unknown Error# 27 Has Occured. ")) << report[10];
+  EXPECT_TRUE(Shows(editor[19], "Line: 0001 Total: 0002")) << editor[19];
+  EXPECT_EQ(editor[23].substr(1, 78), kLegend);
+  EXPECT_EQ(t.printer.bytes.size(), 4u) << "the print stops at the fault";
+  EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{5000, 0.5}), 0);
+  EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{1000, 0.5}), 0);
 }
 
 TEST(TambrixScenario, SortAndSearchFromTheEditor) {

@@ -192,6 +192,30 @@ TEST_F(EditFieldTest, ScreenCursorAndDefaults) {
   EXPECT_EQ(edit, 7);
 }
 
+TEST_F(EditFieldTest, InsertCursorStartsTwoLinesHigherUnlessThatLeavesTheCell) {
+  struct Case {
+    int normal_start;
+    int want_insert_start;
+  };
+  for (const Case c : {Case{6, 4}, Case{2, 0}, Case{1, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(c.normal_start);
+    pc.console().SetCursorShape(c.normal_start, 7);
+    pc.SetShiftFlags(shift::kInsert);
+    int shown_start = -1;
+    host.Then([&](Pc& p) {
+      shown_start = p.console().CursorStart();
+      p.PressKey({keys::kEnter, 28});
+    });
+    int row = 5, col = 10, offset = 0, norm = 0x1F, edit = 0x70;
+    std::string text(6, ' ');
+    std::string exit_key;
+    EditField(tk, row, col, offset, norm, edit, text, exit_key);
+    EXPECT_EQ(shown_start, c.want_insert_start);
+    EXPECT_EQ(pc.console().CursorStart(), c.normal_start);
+    EXPECT_EQ(pc.console().CursorEnd(), 7);
+  }
+}
+
 TEST_F(EditFieldTest, RefusesAnEmptyTextOrAFieldPastColumn80) {
   const ScreenImage before = SaveScreen(tk);
   int row = 5, col = 75, offset = 0, norm = 7, edit = 7;
