@@ -35,6 +35,10 @@ class ResidentHost {
   // session still owns its keyboard input and its installed-test socket.
   virtual bool HooksStillOurs() = 0;
 
+  // The keyboard reports Ctrl and Alt held on their own, so that holding them can wake the
+  // program; where it does not, only the Ctrl+Alt+Space chord does.
+  virtual bool ReportsModifierKeys() = 0;
+
   // One line of text for the standard error device.
   virtual void ReportOnStandardError(std::string_view line) = 0;
 

@@ -219,6 +219,10 @@ bool ResidentServices::Wakeable() const { return armed_ && !awake_ && !wake_; }
 
 bool ResidentServices::HotKeyHeld() const { return HotKeyDown(pc_.ShiftFlags(), hot_shift_, hot_ignore_); }
 
+bool ResidentServices::HotKeyHeldWith(std::uint8_t flags) const {
+  return hot_scan_ == 0 && Wakeable() && HotKeyDown(flags, hot_shift_, hot_ignore_);
+}
+
 void ResidentServices::ShiftFlagsChanged() {
   if (hot_scan_ == 0 && Wakeable() && HotKeyHeld()) wake_ = WakeReason::kHotKey;
 }

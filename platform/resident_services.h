@@ -102,6 +102,10 @@ class ResidentServices {
   bool WakePending() const { return wake_.has_value(); }
 
   bool Armed() const { return armed_; }
+  // Whether the shift flags `flags` would make the hot key (one without a scan code) wake the
+  // program now.
+  bool HotKeyHeldWith(std::uint8_t flags) const;
+  ResidentHost& host() { return host_; }
 
  private:
   void Install(std::string_view swap_name, const std::string& image);

@@ -10,8 +10,6 @@
 namespace tambrix {
 namespace {
 
-constexpr double kBeepDivisor = 1492.0;
-constexpr double kBeepTicks = 4.5;
 constexpr double kBeepPauseTicks = 8.0;
 
 }  // namespace

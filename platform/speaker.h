@@ -8,8 +8,10 @@ class Pc;
 // and at least 1/32 tick, the resolution of the speaker service.
 void Sound(Pc& pc, int hertz, double ticks);
 
-// The PC's standard beep: about 800 Hz (timer divisor 1492 of the 1193182 Hz timer clock),
-// sounding 4.5 of the 8 ticks that the program pauses for.
+// The PC's standard beep: about 800 Hz (timer divisor 1492 of the timer clock), sounding 4.5 of
+// the 8 ticks that the program pauses for.
 void Beep(Pc& pc);
+inline constexpr double kBeepDivisor = 1492.0;
+inline constexpr double kBeepTicks = 4.5;
 
 }  // namespace tambrix

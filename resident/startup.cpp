@@ -4,6 +4,8 @@
 #include "platform/dos_files.h"
 #include "platform/failure.h"
 #include "platform/pc.h"
+#include "platform/resident_host.h"
+#include "platform/resident_services.h"
 #include "resident/carried_swap_name.h"
 #include "resident/program_state.h"
 #include "resident/resident_loop.h"
@@ -56,7 +58,7 @@ int RunTambrix(std::string_view command_tail, Pc& pc, DosFiles& files, PrinterPo
 
   InitScreenToolkit(state.tk);
   console.PrintLine("Tambrix(tm) V1.5 Installed.");
-  console.PrintLine(kBannerTitle);
+  console.PrintLine(services.host().ReportsModifierKeys() ? kBannerTitle : kBannerTitleWithChord);
   console.PrintLine("Press CTRL+ALT to activate.");
 
   // The first sleep installs. Only the installation can fail out here, since every pop-up handles

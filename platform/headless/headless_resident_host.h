@@ -25,6 +25,7 @@ class HeadlessResidentHost : public ResidentHost {
   void CallMultiplex(RegisterImage& regs) override;
   bool InterruptedProgramStartedFirst() override { return started_first; }
   bool HooksStillOurs() override { return hooks_ours; }
+  bool ReportsModifierKeys() override { return reports_modifier_keys; }
   void ReportOnStandardError(std::string_view line) override;
   int Leave() override;
 
@@ -32,6 +33,7 @@ class HeadlessResidentHost : public ResidentHost {
   std::function<void(RegisterImage&)> multiplex;
   bool started_first = true;
   bool hooks_ours = true;
+  bool reports_modifier_keys = true;
   int exit_status = 0;  // what the end of the world, and leaving, give the program
 
   std::string standard_error;  // every line reported, each followed by "\n"

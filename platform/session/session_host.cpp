@@ -25,6 +25,13 @@ namespace {
 // coming under a flood.
 constexpr std::size_t kReadBudget = 64 * 1024;
 
+KeyEvent CtrlAltSpace() {
+  KeyEvent chord;
+  chord.ch = U' ';
+  chord.mods = mod::kCtrl | mod::kAlt;
+  return chord;
+}
+
 }  // namespace
 
 SessionHost::SessionHost(TerminalHost& terminal, Pc& pc, Environment environment)
@@ -48,7 +55,8 @@ void SessionHost::Start() {
 std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
-  terminal_.DropPasted();
+  terminal_.DropQueuedKeys();
+  held_hot_key_.Reset(pc_.ShiftFlags());
   dirty_ = true;  // the pop-up has put the shell's screen back: show it
   next_tick_.reset();
   for (;;) {
@@ -79,10 +87,9 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
       return 128 + turn.end;
     }
 
+    // The console's shift state first: a key read in the same turn was pressed with it.
+    if (turn.console_shift && terminal_.FollowConsoleShift(pc_, *turn.console_shift)) ShiftChanged(services);
     for (const KeyEvent& event : turn.keys) HandleKey(services, event);
-    if (turn.console_shift && terminal_.FollowConsoleShift(pc_, *turn.console_shift)) {
-      services.ShiftFlagsChanged();
-    }
     dirty_ |= turn.redraw;
     if ((extra[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadShell()) return ShellStatus();
     if (turn.child_ended && session_->pty().PollExit()) return ShellStatus();
@@ -97,25 +104,40 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     terminal_.TakeKey(pc_, event);
     return;
   }
-  if (event.kind == EventKind::kHotKeyChord) {
-    PressHotKeyChord(services);
+  if (!services.Armed()) {
+    // A copy that disarmed is no longer there for the keyboard: the chord is the shell's too, so
+    // that a copy started inside it gets its hot key.
+    terminal_.FollowShift(pc_, event);
+    SendToShell(session_->keyboard(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
     return;
   }
-  if (terminal_.FollowShift(pc_, event)) services.ShiftFlagsChanged();
-  if (services.WakePending()) return;  // the modifier that completed the hot key
+  if (event.kind == EventKind::kHotKeyChord) {
+    // Ctrl+Alt+Space: Ctrl and Alt go down and up again around the space, which is swallowed.
+    FireHotKey(services, pc_.ShiftFlags() | shift::kCtrl | shift::kAlt);
+    return;
+  }
+  if (terminal_.FollowShift(pc_, event)) ShiftChanged(services);
+  if (services.WakePending()) return;  // the modifier release that fired the hot key
   if (event.kind == EventKind::kPress || event.kind == EventKind::kRepeat) {
+    if (!IsModifierKey(event.key)) held_hot_key_.OtherKeyPressed();
     const std::optional<Keystroke> key = BiosKeystroke(event);
     if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
   }
   SendToShell(session_->keyboard(), event);
 }
 
-// Ctrl+Alt+Space: Ctrl and Alt go down and up again around the space, which is swallowed.
-void SessionHost::PressHotKeyChord(ResidentServices& services) {
+void SessionHost::ShiftChanged(ResidentServices& services) {
   const std::uint8_t flags = pc_.ShiftFlags();
-  pc_.SetShiftFlags(flags | shift::kCtrl | shift::kAlt);
-  services.ShiftFlagsChanged();
+  if (held_hot_key_.ShiftChanged(flags, services.HotKeyHeldWith(flags))) {
+    FireHotKey(services, held_hot_key_.held_flags());
+  }
+}
+
+void SessionHost::FireHotKey(ResidentServices& services, std::uint8_t flags) {
+  const std::uint8_t now = pc_.ShiftFlags();
   pc_.SetShiftFlags(flags);
+  services.ShiftFlagsChanged();
+  pc_.SetShiftFlags(now);
 }
 
 bool SessionHost::ReadShell() {
@@ -183,6 +205,8 @@ void SessionHost::ReportOnStandardError(std::string_view line) {
   standard_error_ += line;
   standard_error_ += '\n';
 }
+
+bool SessionHost::ReportsModifierKeys() { return terminal_.ReportsModifierKeys(); }
 
 int SessionHost::Leave() {
   terminal_.Draw(pc_);

@@ -7,6 +7,7 @@
 
 #include "platform/environment.h"
 #include "platform/resident_host.h"
+#include "platform/session/held_hot_key.h"
 #include "platform/session/installed_test_socket.h"
 #include "platform/session/shell_session.h"
 
@@ -31,6 +32,7 @@ class SessionHost : public ResidentHost {
   void CallMultiplex(RegisterImage& regs) override;
   bool InterruptedProgramStartedFirst() override { return shell_first_at_wake_; }
   bool HooksStillOurs() override;
+  bool ReportsModifierKeys() override;
   void ReportOnStandardError(std::string_view line) override;
   int Leave() override;
 
@@ -44,7 +46,10 @@ class SessionHost : public ResidentHost {
  private:
   void Start();
   void HandleKey(ResidentServices& services, const KeyEvent& event);
-  void PressHotKeyChord(ResidentServices& services);
+  // The shift flags changed while the program sleeps: the held hot key's turn.
+  void ShiftChanged(ResidentServices& services);
+  // The hot key as if its modifiers went down and up again with `flags`.
+  void FireHotKey(ResidentServices& services, std::uint8_t flags);
   // False once the shell's side of the PTY has closed.
   bool ReadShell();
   void TypeKeyboardBuffer();
@@ -60,6 +65,7 @@ class SessionHost : public ResidentHost {
   std::optional<InstalledTestSocket> socket_;
   std::optional<ShellSession> session_;
   ResidentServices* services_ = nullptr;
+  HeldHotKey held_hot_key_;
   bool shell_first_at_wake_ = false;
   bool dirty_ = true;
   bool bell_ = false;

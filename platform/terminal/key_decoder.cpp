@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::string_view kPasteEndBytes = "\x1b[201~";
+// The start of the terminal's answer to a status request (DECRQSS) after ESC P: a digit, then
+// "$r". Only this DCS is taken as a report, so that Alt+Shift+P followed by other keys stays
+// keys; the string runs to ST (ESC \).
+constexpr std::string_view kStatusAnswerDigits = "01";
+constexpr std::string_view kStatusAnswerMark = "$r";
+constexpr std::string_view kStringTerminator = "\x1b\\";
+// xterm without modifyOtherKeys sends Ctrl+Alt+Space as NUL with the eighth bit set for Alt,
+// which arrives UTF-8 encoded as U+0080, a C1 control that no other key types.
+constexpr char32_t kEightBitCtrlAltSpace = 0x80;
 constexpr int kPasteStartNumber = 200;
 constexpr int kPasteEndNumber = 201;
 constexpr int kModifyOtherKeysNumber = 27;
@@ -131,7 +140,7 @@ void AddMods(std::vector<KeyEvent>& out, std::size_t first, std::uint8_t mods) {
 }
 
 // Ctrl+Alt+Space, whatever Shift and the lock keys do: legacy ESC NUL, kitty CSI 32;7u,
-// modifyOtherKeys CSI 27;7;32~.
+// modifyOtherKeys CSI 27;7;32~ (the eight-bit form is taken where it is decoded).
 bool IsHotKeyChord(const KeyEvent& e) {
   constexpr std::uint8_t kChord = mod::kCtrl | mod::kAlt;
   constexpr std::uint8_t kOthers = mod::kSuper | mod::kHyper | mod::kMeta;
@@ -324,7 +333,9 @@ std::size_t KeyDecoder::DecodeOne(std::string_view in, bool final, std::vector<K
     return 1;
   }
   const Utf8Char decoded = DecodeUtf8(in, final);
-  if (decoded.length > 0) out.push_back(CharKey(decoded.ch));
+  if (decoded.length == 0) return 0;
+  out.push_back(decoded.ch == kEightBitCtrlAltSpace ? CharKey(U' ', mod::kCtrl | mod::kAlt)
+                                                    : CharKey(decoded.ch));
   return decoded.length;
 }
 
@@ -336,6 +347,9 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view in, bool final, std::vecto
   }
   const char next = in[1];
   if (next == '[') return DecodeCsi(in, final, out);
+  if (next == 'P') {
+    if (const std::optional<std::size_t> used = DecodeStatusAnswer(in, final, out)) return *used;
+  }
   if (next == 'O') {
     if (in.size() == 2 && !final) return 0;
     std::optional<Key> key;
@@ -398,6 +412,27 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final, std::vector<K
   // Not a sequence after all: the user typed Alt+[ and whatever follows is keys of its own.
   out.push_back(CharKey(U'[', mod::kAlt));
   return 2;
+}
+
+// ESC P digit $ r ... ST: the answer to a status request, as a report. Nothing when the bytes are
+// not one (ESC P is then Alt+P); 0 when they may still become one.
+std::optional<std::size_t> KeyDecoder::DecodeStatusAnswer(std::string_view in, bool final,
+                                                          std::vector<KeyEvent>& out) {
+  const auto fits = [&](std::size_t at, std::string_view allowed) {
+    return at >= in.size() || allowed.find(in[at]) != std::string_view::npos;
+  };
+  if (!fits(2, kStatusAnswerDigits) || !fits(3, kStatusAnswerMark.substr(0, 1)) ||
+      !fits(4, kStatusAnswerMark.substr(1, 1))) {
+    return std::nullopt;
+  }
+  const std::size_t end = in.find(kStringTerminator, 2);
+  if (end != std::string_view::npos) {
+    out.push_back(Marker(EventKind::kReport, in.substr(0, end + kStringTerminator.size())));
+    return end + kStringTerminator.size();
+  }
+  if (in.size() > kMaxSequence) return kMaxSequence;  // not an answer we asked for: dropped
+  if (final) return std::nullopt;
+  return 0;
 }
 
 void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) {

@@ -52,6 +52,7 @@ class KeyDecoder {
   std::size_t DecodeOne(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::size_t DecodeEscape(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::size_t DecodeCsi(std::string_view in, bool final, std::vector<KeyEvent>& out);
+  std::optional<std::size_t> DecodeStatusAnswer(std::string_view in, bool final, std::vector<KeyEvent>& out);
   void InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out);
   KeyEvent ControlKey(std::uint8_t byte) const;
 

@@ -93,6 +93,9 @@ inline constexpr std::uint8_t kCapsLock = 0x40;
 inline constexpr std::uint8_t kNumLock = 0x80;
 }  // namespace mod
 
+// Shift, Ctrl, Alt and AltGr keys reported on their own.
+inline bool IsModifierKey(Key key) { return key >= Key::kLeftShift && key <= Key::kAltGr; }
+
 struct KeyEvent {
   EventKind kind = EventKind::kPress;
   Key key = Key::kChar;

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/pc.h"
+#include "platform/speaker.h"
 #include "platform/terminal/bios_keys.h"
 #include "platform/terminal/linux_console.h"
 
@@ -25,6 +26,10 @@ constexpr std::int64_t kConsolePollMs = 30;
 constexpr std::size_t kMaxExtraWatches = 6;
 constexpr std::uint8_t kColourTextMode = 3;
 constexpr std::uint8_t kMonochromeTextMode = 7;
+// How long start-up waits for the terminal's answers. Terminals answer at once; this is for a
+// slow link, after which start-up goes on with what it knows.
+constexpr std::int64_t kAnswerWaitMs = 1000;
+constexpr std::size_t kReadSize = 4096;
 
 }  // namespace
 
@@ -63,6 +68,24 @@ void TerminalHost::Enter() {
   linux_console_ = LinuxConsoleShiftFlags(tty_.in()).has_value();
 }
 
+bool TerminalHost::ReportsModifierKeys() {
+  Enter();
+  AwaitAnswers();
+  return decoder_.KittyReportsAllKeys() || linux_console_;
+}
+
+void TerminalHost::AwaitAnswers() {
+  const std::int64_t give_up = MonotonicMs() + kAnswerWaitMs;
+  for (std::int64_t now = MonotonicMs(); !tty_.modes().answered() && now < give_up; now = MonotonicMs()) {
+    pollfd in{tty_.in(), POLLIN, 0};
+    if (poll(&in, 1, static_cast<int>(give_up - now)) <= 0) continue;
+    char buffer[kReadSize];
+    const ssize_t got = read(tty_.in(), buffer, sizeof buffer);
+    if (got <= 0) return;  // the next turn finds out what became of the terminal
+    CollectKeys(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, MonotonicMs()), held_keys_);
+  }
+}
+
 void TerminalHost::Draw(const Pc& pc) {
   Enter();
   frame_due_ = false;
@@ -84,7 +107,7 @@ void TerminalHost::Bell() { tty_.Write("\a"); }
 
 void TerminalHost::Idle(Pc& pc) {
   Enter();
-  if (FeedPasted(pc)) return;
+  if (FeedQueuedKeys(pc)) return;
   DrawPaced(pc);
   while (!AwakeTurn(pc, std::nullopt)) {}
 }
@@ -163,12 +186,19 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   for (std::size_t i = 0; i < count; ++i) extra[i].revents = fds[2 + i].revents;
 
   if (fds[1].revents & POLLIN) HandleSignals(turn);
+  // Keys typed while the terminal was too small to show what they act on come once it fits.
+  std::vector<KeyEvent>& keys = TooSmall() ? held_keys_ : turn.keys;
+  if (!TooSmall()) turn.keys = std::exchange(held_keys_, {});
   if (fds[0].revents != 0) {
-    ReadTerminal(now, turn);
+    ReadTerminal(now, keys);
   } else {
-    CollectKeys(decoder_.Expire(now), turn);
+    CollectKeys(decoder_.Expire(now), keys);
   }
-  if (linux_console_ && (now >= next_console_poll_ || !turn.keys.empty())) {
+  if (held_keys_.size() > kKeyQueueSize) {
+    held_keys_.resize(kKeyQueueSize);
+    SoundBeep();
+  }
+  if (linux_console_ && !TooSmall() && (now >= next_console_poll_ || !turn.keys.empty())) {
     turn.console_shift = LinuxConsoleShiftFlags(tty_.in());
     next_console_poll_ = now + kConsolePollMs;
   }
@@ -177,31 +207,27 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   return turn;
 }
 
-void TerminalHost::ReadTerminal(std::int64_t now, Turn& turn) {
-  char buffer[4096];
+void TerminalHost::ReadTerminal(std::int64_t now, std::vector<KeyEvent>& keys) {
+  char buffer[kReadSize];
   const ssize_t got = read(tty_.in(), buffer, sizeof buffer);
   if (got > 0) {
-    CollectKeys(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, now), turn);
+    CollectKeys(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, now), keys);
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The terminal has gone: end as a hang-up ends us, with the terminal's modes put back.
     raise(SIGHUP);
   }
 }
 
-// Keys go into the turn; the terminal's answers to our questions go to its modes.
-void TerminalHost::CollectKeys(std::vector<KeyEvent> events, Turn& turn) {
+// Keys go on to `keys`; the terminal's answers to our questions go to its modes.
+void TerminalHost::CollectKeys(std::vector<KeyEvent> events, std::vector<KeyEvent>& keys) {
   for (KeyEvent& event : events) {
     if (event.kind == EventKind::kReport || event.kind == EventKind::kKeyboardFlags) {
-      TakeAnswer(event);
+      tty_.TakeAnswer(event);
+      renderer_.SetSynchronizedOutput(tty_.modes().synchronized_output());
     } else {
-      turn.keys.push_back(std::move(event));
+      keys.push_back(std::move(event));
     }
   }
-}
-
-void TerminalHost::TakeAnswer(const KeyEvent& answer) {
-  if (!tty_.modes().TakeAnswer(answer)) return;
-  renderer_.SetSynchronizedOutput(tty_.modes().synchronized_output());
 }
 
 void TerminalHost::HandleSignals(Turn& turn) {
@@ -267,23 +293,39 @@ void TerminalHost::TakeKey(Pc& pc, const KeyEvent& event) {
   switch (event.kind) {
     case EventKind::kPress:
     case EventKind::kRepeat:
-      if (const std::optional<Keystroke> key = BiosKeystroke(event)) pc.PressKey(*key);
+      if (const std::optional<Keystroke> key = BiosKeystroke(event)) QueueKey(*key);
       break;
     case EventKind::kPaste:
-      for (Keystroke key : paste_keys_.Feed(event.text)) pasted_.push_back(key);
-      FeedPasted(pc);
+      for (Keystroke key : paste_keys_.Feed(event.text)) QueueKey(key);
       break;
     default: break;  // releases; the hot-key chord, which is not served while the program is awake
   }
+  FeedQueuedKeys(pc);
+  if (std::exchange(beep_due_, false)) SoundBeep();
 }
 
-bool TerminalHost::FeedPasted(Pc& pc) {
+void TerminalHost::QueueKey(Keystroke key) {
+  if (queued_.size() < kKeyQueueSize) {
+    queued_.push_back(key);
+  } else {
+    beep_due_ = true;
+  }
+}
+
+bool TerminalHost::FeedQueuedKeys(Pc& pc) {
   bool fed = false;
-  while (!pasted_.empty() && pc.PressKey(pasted_.front())) {
-    pasted_.pop_front();
+  while (!queued_.empty() && pc.PressKey(queued_.front())) {
+    queued_.pop_front();
     fed = true;
   }
   return fed;
+}
+
+void TerminalHost::SoundBeep() {
+  // KDMKTONE plays for a number of milliseconds while we go on: the length in the high word.
+  const auto period = static_cast<int>(kBeepDivisor);
+  const auto length_ms = static_cast<int>(kBeepTicks * kMsPerTick);
+  if (!linux_console_ || ioctl(tty_.in(), KDMKTONE, (length_ms << 16) | period) != 0) Bell();
 }
 
 void TerminalHost::WatchWhileAwake(int fd, std::function<void()> ready) {

@@ -52,9 +52,19 @@ class TerminalHost : public Host {
   void Tone(Pc& pc, int hertz, double ticks) override;
   CivilDate Today() const override;
 
+  // Keys decoded for the awake program wait here, in order, and enter the BIOS keyboard buffer
+  // (15 keystrokes) as the program makes room, so that a paste or a burst of typing is not cut.
+  // Past this many the host sounds the beep and drops them, as a full keyboard buffer does.
+  static constexpr std::size_t kKeyQueueSize = 4096;
+
   // Takes the terminal over (raw input, the alternate screen, our keyboard modes) the first time
   // something is to be shown, so a program that ends before that leaves it untouched.
   void Enter();
+  // Whether the terminal reports Ctrl and Alt pressed and released on their own (the kitty
+  // protocol's all-keys mode, or the Linux console's shift state), so that holding them is a
+  // hot key; elsewhere only chords reach us. Takes the terminal over and waits (a short while at
+  // most) for its answers to our questions.
+  bool ReportsModifierKeys();
   Tty& tty() { return tty_; }
   SignalWatch& signals() { return signals_; }
 
@@ -90,8 +100,10 @@ class TerminalHost : public Host {
   // A key event for the awake program: its shift flags, and its keystroke (or the pasted text as
   // keystrokes, fed in as the keyboard buffer has room).
   void TakeKey(Pc& pc, const KeyEvent& event);
-  // Pasted keystrokes not yet fed in are for the program that was awake; they are dropped.
-  void DropPasted() { pasted_.clear(); }
+  // Keystrokes not yet fed in are for the program that was awake; they are dropped.
+  void DropQueuedKeys() { queued_.clear(); }
+  // The terminal is smaller than the PC's screen and shows a message instead: keys wait.
+  bool TooSmall() const { return size_.rows < Pc::kRows || size_.columns < Pc::kColumns; }
 
   // Puts the terminal back and ends the process by `signal`.
   [[noreturn]] void EndBy(int signal);
@@ -101,11 +113,17 @@ class TerminalHost : public Host {
 
  private:
   void HandleSignals(Turn& turn);
-  void ReadTerminal(std::int64_t now, Turn& turn);
-  void CollectKeys(std::vector<KeyEvent> events, Turn& turn);
-  void TakeAnswer(const KeyEvent& answer);
+  void ReadTerminal(std::int64_t now, std::vector<KeyEvent>& keys);
+  void CollectKeys(std::vector<KeyEvent> events, std::vector<KeyEvent>& keys);
   void SyncTicks(Pc& pc);
-  bool FeedPasted(Pc& pc);
+  // Reads the terminal's answers until they are all in, or a while has passed; keys read
+  // meanwhile wait for the next turn.
+  void AwaitAnswers();
+  void QueueKey(Keystroke key);
+  bool FeedQueuedKeys(Pc& pc);
+  // The standard beep, without pausing the program: the terminal's bell, or a real tone on a
+  // Linux console.
+  void SoundBeep();
   // One turn for the awake program: its keys taken in, the awake watches served. True when
   // something came that the program may want to look at.
   bool AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms);
@@ -123,7 +141,10 @@ class TerminalHost : public Host {
   std::int64_t clock_start_;
   std::uint32_t ticks_given_ = 0;
   PasteKeys paste_keys_;
-  std::deque<Keystroke> pasted_;
+  std::deque<Keystroke> queued_;
+  bool beep_due_ = false;
+  // Key events read while the terminal was too small, or while waiting for its answers.
+  std::vector<KeyEvent> held_keys_;
   struct AwakeWatch {
     int fd;
     std::function<void()> ready;

@@ -1,6 +1,6 @@
 #include "platform/terminal/terminal_modes.h"
 
-#include <array>
+#include <charconv>
 
 namespace tambrix {
 namespace {
@@ -10,55 +10,96 @@ struct Mode {
   std::string_view reset;
 };
 
-// The keyboard modes, in the order they are set: xterm's modifyOtherKeys level 2, bracketed
-// paste, then the kitty keyboard protocol pushed with flags 31 (disambiguate, report event types,
-// report alternate keys, report all keys as escape codes, which also reports modifier keys
-// pressed alone, and report associated text). The kitty protocol keeps one stack per screen, so
-// these are set after switching to the alternate screen and reset before switching back.
-constexpr std::array kKeyboardModes = {
-    Mode{"\x1b[>4;2m", "\x1b[>4m"},
-    Mode{"\x1b[?2004h", "\x1b[?2004l"},
-    Mode{"\x1b[>31u", "\x1b[<u"},
-};
-
 constexpr Mode kAlternateScreen{"\x1b[?1049h\x1b[H\x1b[2J", "\x1b[?1049l"};
-constexpr std::string_view kPlainLook = "\x1b[0m\x1b[0 q\x1b[?25h";
+constexpr Mode kBracketedPaste{"\x1b[?2004h", "\x1b[?2004l"};
+// The kitty keyboard protocol with flags 31: disambiguate, report event types, report alternate
+// keys, report all keys as escape codes (which also reports modifier keys pressed alone), report
+// associated text. It keeps one stack per screen, so it is pushed after switching to the
+// alternate screen and popped before switching back.
+constexpr Mode kKittyKeyboard{"\x1b[>31u", "\x1b[<u"};
+// xterm's modifyOtherKeys level 2: every modified key as CSI 27 ; mods ; code ~.
+constexpr Mode kModifyOtherKeys{"\x1b[>4;2m", "\x1b[>4m"};
 
-// The kitty keyboard flags, then DECRQM for synchronized output (mode 2026), then the device
-// attributes.
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1b[c";
+constexpr std::string_view kPlainColours = "\x1b[0m";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
+
+// The kitty keyboard flags, DECRQM for synchronized output (mode 2026), DECRQSS for the cursor
+// style (DECSCUSR), then the device attributes.
+constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
 
 // The start of the answer to the synchronized output question; then 1 or 2 (set or reset) for a
 // terminal that has the mode, 0 or 4 for one that does not.
 constexpr std::string_view kSynchronizedOutputAnswer = "\x1b[?2026;";
+// The answer to a status request: DCS, a digit (1 valid, 0 not; old xterms swapped them), $ r,
+// the setting, ST. For the cursor style the setting is the style's number and " q".
+constexpr std::string_view kStatusAnswer = "$r";
+constexpr std::string_view kCursorStyleSetting = " q\x1b\\";
+// The device attributes: CSI ? ... c.
+constexpr std::string_view kDeviceAttributesStart = "\x1b[?";
+
+std::optional<int> CursorStyleIn(std::string_view text) {
+  if (!text.starts_with("\x1bP") || text.size() < 3) return std::nullopt;
+  text.remove_prefix(3);
+  if (!text.starts_with(kStatusAnswer) || !text.ends_with(kCursorStyleSetting)) return std::nullopt;
+  text.remove_prefix(kStatusAnswer.size());
+  text.remove_suffix(kCursorStyleSetting.size());
+  int style = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), style);
+  if (error != std::errc() || end != text.data() + text.size() || style < 0 || style > 6) return std::nullopt;
+  return style;
+}
+
+void AppendCursorStyle(std::string& out, int style) {
+  out += "\x1b[";
+  out += std::to_string(style);
+  out += " q";
+}
 
 }  // namespace
 
-std::string TerminalModes::Start() const {
+std::string TerminalModes::Start() {
   std::string start(kAlternateScreen.set);
-  for (const Mode& mode : kKeyboardModes) start += mode.set;
-  start += kQuestions;
+  start += kBracketedPaste.set;
+  start += kKittyKeyboard.set;
+  if (modify_other_keys_) start += kModifyOtherKeys.set;
+  if (!asked_) start += kQuestions;
+  asked_ = true;
   return start;
 }
 
 std::string TerminalModes::ForPlainShell() const {
   std::string plain;
-  for (auto mode = kKeyboardModes.rbegin(); mode != kKeyboardModes.rend(); ++mode) plain += mode->reset;
-  plain += kPlainLook;
+  if (modify_other_keys_) plain += kModifyOtherKeys.reset;
+  plain += kKittyKeyboard.reset;
+  plain += kBracketedPaste.reset;
+  plain += kPlainColours;
+  if (cursor_style_) AppendCursorStyle(plain, *cursor_style_);
+  plain += kCursorShown;
   return plain;
 }
 
 std::string TerminalModes::Stop() const { return ForPlainShell() + std::string(kAlternateScreen.reset); }
 
-bool TerminalModes::TakeAnswer(const KeyEvent& answer) {
-  const std::string& text = answer.text;
-  if (answer.kind != EventKind::kReport || synchronized_output_ ||
-      !text.starts_with(kSynchronizedOutputAnswer) || text.size() <= kSynchronizedOutputAnswer.size()) {
-    return false;
+std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
+  if (answer.kind == EventKind::kKeyboardFlags) {
+    kitty_ = true;
+    return {};
   }
-  const char state = text[kSynchronizedOutputAnswer.size()];
-  synchronized_output_ = state == '1' || state == '2';
-  return synchronized_output_;
+  if (answer.kind != EventKind::kReport) return {};
+  const std::string& text = answer.text;
+  if (text.starts_with(kSynchronizedOutputAnswer) && text.size() > kSynchronizedOutputAnswer.size()) {
+    const char state = text[kSynchronizedOutputAnswer.size()];
+    synchronized_output_ = state == '1' || state == '2';
+  } else if (const std::optional<int> style = CursorStyleIn(text)) {
+    cursor_style_ = style;
+  } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c') && !answered_) {
+    answered_ = true;
+    if (!kitty_) {
+      modify_other_keys_ = true;
+      return std::string(kModifyOtherKeys.set);
+    }
+  }
+  return {};
 }
 
 }  // namespace tambrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,30 +9,47 @@
 namespace tambrix {
 
 // Every mode Tambrix switches on in the user's terminal, how each is undone, and what the
-// terminal's answers to our questions told us. Start and Stop are a pair: whatever Start (and
-// the answers since) switched on, Stop switches off, in the reverse order, and the relay after an
-// unload gets the same terminal without the alternate screen (ForPlainShell). Terminals ignore
-// the modes and questions they do not know.
+// terminal's answers to our questions told us. Start and Stop are a pair: whatever Start and the
+// answers since switched on, Stop switches off, in the reverse order, and the relay after an
+// unload gets the same terminal without the alternate screen (ForPlainShell).
+//
+// Only what the terminal speaks is switched on. The kitty keyboard protocol is pushed at once
+// (every terminal that lacks it ignores the push) and asked about; xterm's modifyOtherKeys is
+// switched on only once the answers are in and the kitty protocol was not among them, since a
+// terminal that speaks kitty's protocol need not know xterm's. The cursor style the terminal had
+// is asked for, and put back on the way out; where it did not answer, nothing is sent.
 class TerminalModes {
  public:
-  // The alternate screen, cleared; the keyboard modes; then the questions, the device attributes
-  // request last: every terminal answers it, so its answer says all the others are in.
-  std::string Start() const;
-  // Everything Start switched on put back, the main screen last.
+  // The alternate screen, cleared; the keyboard modes known to work; the questions (the first
+  // time only), the device attributes request last: every terminal answers it, so its answer
+  // says all the others are in.
+  std::string Start();
+  // Everything Start and the answers switched on put back, the main screen last.
   std::string Stop() const;
   // Plain colours, the terminal's own cursor, the keyboard without our protocols, the screen as
   // it stands: the terminal a shell expects when it is joined straight to it.
   std::string ForPlainShell() const;
 
-  // Learns from an answer of the terminal (a report the key decoder passed on); true when it
-  // changed what we know.
-  bool TakeAnswer(const KeyEvent& answer);
+  // Learns from an answer of the terminal (a report or the keyboard flags the key decoder passed
+  // on). Returns what to send the terminal now because of it (a mode it turned out to speak).
+  std::string TakeAnswer(const KeyEvent& answer);
 
+  // All the questions Start asked have been answered.
+  bool answered() const { return answered_; }
+  // The terminal speaks the kitty keyboard protocol.
+  bool kitty() const { return kitty_; }
   // The terminal holds a frame back until it is complete (CSI ? 2026 h / l).
   bool synchronized_output() const { return synchronized_output_; }
+  // The DECSCUSR style the terminal reported for its cursor before we changed it.
+  std::optional<int> cursor_style() const { return cursor_style_; }
 
  private:
+  bool asked_ = false;
+  bool answered_ = false;
+  bool kitty_ = false;
+  bool modify_other_keys_ = false;
   bool synchronized_output_ = false;
+  std::optional<int> cursor_style_;
 };
 
 }  // namespace tambrix

@@ -38,11 +38,17 @@ void OnFatalSignal(int signal_number) {
 constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                      SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
-void ArmEmergency(int fd, const termios& modes, const std::string& restore) {
-  g_emergency.modes = modes;
+// The handlers see either no terminal or one whose restore bytes are complete.
+void SetEmergencyRestore(int fd, const std::string& restore) {
+  g_emergency.fd = -1;
   g_emergency.restore_size = std::min(restore.size(), sizeof g_emergency.restore);
   std::memcpy(g_emergency.restore, restore.data(), g_emergency.restore_size);
   g_emergency.fd = fd;
+}
+
+void ArmEmergency(int fd, const termios& modes, const std::string& restore) {
+  g_emergency.modes = modes;
+  SetEmergencyRestore(fd, restore);
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
@@ -92,6 +98,13 @@ void Tty::Leave() {
   Write(modes_.Stop());
   tcsetattr(in_, TCSADRAIN, &saved_);
   DisarmEmergency();
+}
+
+void Tty::TakeAnswer(const KeyEvent& answer) {
+  const std::string reply = modes_.TakeAnswer(answer);
+  if (!entered_) return;
+  if (!reply.empty()) Write(reply);
+  SetEmergencyRestore(out_, modes_.Stop());
 }
 
 TerminalSize Tty::Size() const {

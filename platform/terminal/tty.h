@@ -39,7 +39,9 @@ class Tty {
   unsigned char EraseChar() const { return saved_.c_cc[VERASE]; }
   const termios& saved_modes() const { return saved_; }
   const TerminalModes& modes() const { return modes_; }
-  TerminalModes& modes() { return modes_; }
+  // Learns from the terminal's answer to our questions, switches on what it turned out to speak,
+  // and keeps the way out in step.
+  void TakeAnswer(const KeyEvent& answer);
 
   // Writes all of bytes, waiting while the terminal is slow; false when it has gone.
   bool Write(std::string_view bytes) const;

@@ -99,6 +99,17 @@ TEST_F(TambcfgEndToEnd, TheChosenDriveIsPatchedAndTheCopyThenUsesIt) {
   EXPECT_NE(ReadBytes(drive_e / "tambrix.dat").find("on drive e"), std::string::npos);
 }
 
+// Pasted text is typed: what is no drive is refused, the drive letter is taken.
+TEST_F(TambcfgEndToEnd, APasteIntoTheDriveQuestionArrivesAsKeys) {
+  auto cfg = world_.Start("tambcfg");
+  ASSERT_TRUE(cfg->WaitForText(kQuestion)) << cfg->ScreenText();
+  cfg->Send("\x1b[200~ab1d\x1b[201~");
+  ASSERT_TRUE(cfg->WaitForRow(14, "The Drive for the Swap File = D:\\")) << cfg->ScreenText();
+  cfg->Send(keys::kEsc);
+  ASSERT_TRUE(cfg->WaitForRow(23, "User Abort! File not changed.")) << cfg->ScreenText();
+  EXPECT_EQ(End(*cfg), 0);
+}
+
 TEST_F(TambcfgEndToEnd, EscAtTheConfirmationLeavesTheFileAsItWas) {
   auto cfg = world_.Start("tambcfg");
   ASSERT_TRUE(cfg->WaitForText(kQuestion)) << cfg->ScreenText();

@@ -13,6 +13,21 @@ namespace {
 constexpr char kBanner[] = "Tambrix(tm) V1.5 Installed.";
 constexpr char kActionPrompt[] = "(A)dd/(S)earch/(M)ark";
 constexpr char kLegend[] = "F1=Help  F2=Search";
+// The banner's second line: where the terminal reports Ctrl and Alt held alone, the title; where
+// it does not, the title names the chord that works.
+constexpr char kPlainTitle[] = "Pop-up Quick Reference List for Text-Mode Programs";
+constexpr char kChordTitle[] = "Pop-up Quick Reference List - in this terminal press Ctrl+Alt+Space";
+constexpr char kCtrlAltUp[] = "\x1b[57443;7:3u\x1b[57442;5:3u";
+
+// Text as a kitty-protocol terminal reporting all keys sends it: a CSI u press per character.
+std::string KittyKeys(std::string_view text) {
+  std::string keys;
+  for (char c : text) keys += "\x1b[" + std::to_string(c == '\r' ? 13 : int{c}) + "u";
+  return keys;
+}
+
+// Left Ctrl down, then left Alt down with Ctrl held.
+constexpr char kKittyCtrlAltDown[] = "\x1b[57442;5u\x1b[57443;7u";
 
 // tambrix started in its own terminal, up to the shell's first prompt below the banner.
 std::unique_ptr<TerminalDriver> StartSession(const World& world,
@@ -20,6 +35,7 @@ std::unique_ptr<TerminalDriver> StartSession(const World& world,
                                              int rows = 25, int columns = 80, bool kitty = false) {
   auto driver = world.Start("tambrix", std::move(more), rows, columns, kitty);
   EXPECT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(2), kitty ? kPlainTitle : kChordTitle);
   EXPECT_EQ(driver->Row(3), "Press CTRL+ALT to activate.");
   EXPECT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
   return driver;
@@ -87,14 +103,42 @@ TEST(TambrixEndToEnd, PastesReachTheShellAndThePopUp) {
   EXPECT_NE(ReadBytes(world.drive_c() / "tambrix.dat").find("in the list"), std::string::npos);
 }
 
-TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoAndAResizeRepaints) {
+// A paste longer than the BIOS keyboard buffer reaches the editor whole, each line end an Enter.
+TEST(TambrixEndToEnd, AMultiLinePasteIntoTheEditorArrivesWhole) {
+  World world;
+  auto driver = StartSession(world);
+  OpenEditor(*driver);
+  std::vector<std::string> lines;
+  std::string paste;
+  for (int i = 0; i < 10; ++i) {
+    lines.push_back("line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog");
+    paste += lines.back() + (i < 9 ? "\n" : "");
+  }
+  ASSERT_GE(paste.size(), 500u);
+  driver->Send("\x1b[200~" + paste + "\x1b[201~");
+  ASSERT_TRUE(driver->WaitForText(lines.back())) << driver->ScreenText();
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return fs::exists(world.drive_c() / "tambrix.dat"); }));
+  const std::string list = ReadBytes(world.drive_c() / "tambrix.dat");
+  for (const std::string& line : lines) EXPECT_NE(list.find(line), std::string::npos) << line;
+}
+
+// While the terminal is too small to show the screen, keys wait, the hot key too, and come once
+// it fits again.
+TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoHoldsKeysBackAndAResizeRepaints) {
   World world;
   auto driver = StartSession(world, {}, 30, 100);
   driver->Resize(20, 70);
   ASSERT_TRUE(driver->WaitForText("Tambrix needs a terminal of at least 80 x 25 (this one is 70 x 20)."))
       << driver->ScreenText();
-  driver->Send("echo meanwhile\r");  // the shell goes on unseen
+  driver->Send("touch held; echo meanwhile\r" + keys::kHotKeyChord);
+  EXPECT_FALSE(driver->WaitFor([&] { return fs::exists(world / "work" / "held"); }, 300)) << "typed unseen";
   driver->Resize(26, 81);
+  ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+  EXPECT_TRUE(driver->WaitFor([&] { return fs::exists(world / "work" / "held"); }));
+  driver->Send(keys::kEsc);
+  ASSERT_TRUE(driver->WaitForText(kLegend));
+  driver->Send(keys::kAltX);
   ASSERT_TRUE(driver->WaitForRow(5, "meanwhile")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(1), kBanner);
 }
@@ -154,13 +198,24 @@ TEST(TambrixEndToEnd, UnloadOverAProgramStartedFromTheShellOnlyDisarms) {
   driver->Send(keys::kAltX);
   ASSERT_TRUE(driver->WaitFor([&] { return !fs::exists(world.drive_c() / "TAMBRIX.SWP"); }));
 
-  driver->Send(keys::kHotKeyChord);
-  EXPECT_FALSE(driver->WaitForText(kActionPrompt, 300)) << "woken after the unload";
   driver->Send("still here\r\x04");  // a line for cat, then the end of its input
   ASSERT_TRUE(driver->WaitForRow(7, "$")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(5), "still here");
   EXPECT_EQ(driver->Row(6), "still here");
   EXPECT_EQ(driver->Row(1), kBanner);
+
+  // The disarmed copy passes the chord on as the terminal sent it: it wakes nothing here, and a
+  // copy started inside gets it as its hot key.
+  driver->Send(keys::kHotKeyChord);
+  EXPECT_FALSE(driver->WaitForText(kActionPrompt, 300)) << "woken after the unload";
+  driver->Send("tambrix\r");
+  // The inner copy's own screen, with its banner on top, replaces the outer one's.
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(5).empty() && driver->Row(4) == "$"; }))
+      << driver->ScreenText();
+  EXPECT_EQ(driver->Row(1), kBanner);
+  EXPECT_EQ(driver->Row(2), kChordTitle);
+  driver->Send(keys::kHotKeyChord);
+  EXPECT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
 }
 
 TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
@@ -236,20 +291,50 @@ TEST(TambrixEndToEnd, AStopGivesTheTerminalBackAndAContinueRepaints) {
 TEST(TambrixEndToEnd, CtrlAndAltHeldTogetherPopUpWhereTheTerminalReportsThem) {
   World world;
   auto driver = StartSession(world, {}, 25, 80, true);
-  std::string typed;
-  for (char c : std::string("echo kitty")) typed += "\x1b[" + std::to_string(int{c}) + "u";
-  driver->Send(typed + "\x1b[13u");
+  driver->Send(KittyKeys("echo kitty\r"));
   ASSERT_TRUE(driver->WaitForRow(5, "kitty")) << driver->ScreenText();
 
-  driver->Send("\x1b[57442;5u");  // left Ctrl down
-  driver->Send("\x1b[57443;7u");  // left Alt down, Ctrl held
+  // Held, nothing yet: the pop-up opens when they are released with nothing pressed meanwhile.
+  driver->Send(kKittyCtrlAltDown);
+  EXPECT_FALSE(driver->WaitForText(kActionPrompt, 300)) << driver->ScreenText();
+  driver->Send(kCtrlAltUp);
   ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
-  driver->Send("\x1b[57443;7:3u\x1b[57442;5:3u");  // both up again
-  driver->Send("\x1b[27u");                        // Esc
+  driver->Send("\x1b[27u");  // Esc
   ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
   driver->Send("\x1b[120;3u");  // Alt+X
   ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find(kLegend) == std::string::npos; }));
   EXPECT_EQ(driver->Row(5), "kitty");
+}
+
+// A Ctrl+Alt chord on a kitty-protocol terminal is the shell's, whole: its key cancels the wake.
+TEST(TambrixEndToEnd, ACtrlAltChordReachesTheShellWhereCtrlAndAltAreReported) {
+  World world;
+  auto driver = StartSession(world, {}, 25, 80, true);
+  driver->Send(KittyKeys("cat -v\r"));
+  ASSERT_TRUE(driver->WaitForRow(4, "$ cat -v")) << driver->ScreenText();
+  driver->Send(std::string(kKittyCtrlAltDown) + "\x1b[1;7D" + "\x1b[1;7:3D" + kCtrlAltUp);
+  driver->Send(KittyKeys("\r"));
+  ASSERT_TRUE(driver->WaitForRow(5, "^[[1;7D")) << driver->ScreenText();
+  EXPECT_EQ(driver->ScreenText().find(kActionPrompt), std::string::npos);
+}
+
+// The terminal gets back the cursor style it reported, and was asked for no keyboard protocol
+// it does not speak.
+TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn) {
+  for (const bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "xterm");
+    World world;
+    auto driver = world.Start("tambrix", {}, 25, 80, kitty);
+    driver->Show("\x1b[4 q");  // a steady underline before tambrix starts
+    ASSERT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
+    driver->Send(kitty ? KittyKeys("exit\r") : "exit\r");
+    ASSERT_TRUE(driver->WaitExit());
+    const std::string& output = driver->output();
+    const std::size_t leave = output.rfind("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_NE(output.rfind("\x1b[4 q", leave), std::string::npos) << "cursor style put back";
+    EXPECT_EQ(output.find("\x1b[>4;2m") != std::string::npos, !kitty) << "modifyOtherKeys";
+  }
 }
 
 // Two sessions whose swap files meet in one host file: the second cannot install and says so;

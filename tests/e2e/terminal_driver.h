@@ -95,6 +95,10 @@ class TerminalDriver {
   }
   Pty& pty() { return pty_; }
 
+  // Bytes the terminal takes as if a program before this one had written them (a cursor style,
+  // say), ahead of anything the program writes.
+  void Show(std::string_view bytes) { Parse(bytes); }
+
   void Send(std::string_view bytes) {
     while (!bytes.empty()) {
       const std::size_t sent = pty_.Write(bytes);

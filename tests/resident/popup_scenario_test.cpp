@@ -132,6 +132,15 @@ TEST(TambrixScenario, BannerInTheColourOfTheTopLeftCellThenResidentUntilTheWorld
   EXPECT_FALSE(std::filesystem::exists(t.SwapPath()));
 }
 
+// Where the keyboard cannot report Ctrl and Alt held alone, the banner's title names the chord.
+TEST(TambrixScenario, TheBannerTitleNamesTheChordWhereHoldingCtrlAndAltCannotWork) {
+  Tambrix t;
+  t.world.reports_modifier_keys = false;
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(RowText(t.pc, 2).substr(0, kBannerTitleWithChord.size()), kBannerTitleWithChord);
+  EXPECT_EQ(RowText(t.pc, 3).substr(0, 27), "Press CTRL+ALT to activate.");
+}
+
 TEST(TambrixScenario, IgnoreOptionKeepsTheListInTheCurrentDirectory) {
   struct Case {
     std::string current_folder;

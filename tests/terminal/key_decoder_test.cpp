@@ -153,9 +153,17 @@ TEST(KeyDecoder, ReportsTheTerminalsAnswersApartFromKeys) {
   EXPECT_EQ(DecodeAll(decoder, "\x1b[?0u"), std::vector{Other(EventKind::kKeyboardFlags, "", 0)});
   EXPECT_FALSE(decoder.KittyReportsAllKeys());
 
-  for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[I"sv, "\x1b[?2026;2$y"sv}) {
+  for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[I"sv, "\x1b[?2026;2$y"sv,
+                                  "\x1bP1$r2 q\x1b\\"sv, "\x1bP0$r\x1b\\"sv}) {
     EXPECT_EQ(DecodeAll(report), std::vector{Other(EventKind::kReport, std::string(report))});
   }
+  // Only a status answer is taken as a string: ESC P before anything else is Alt+P.
+  EXPECT_EQ(DecodeAll("\x1bPx"), (std::vector{Char('P', kAlt), Char('x')}));
+  EXPECT_EQ(DecodeAll("\x1bP1$"), (std::vector{Char('P', kAlt), Char('1'), Char('$')}));
+  // An answer split across reads waits for its end.
+  KeyDecoder split;
+  EXPECT_TRUE(split.Feed("\x1bP1$r6 ", 0).empty());
+  EXPECT_EQ(split.Feed("q\x1b\\", 1), std::vector{Other(EventKind::kReport, "\x1bP1$r6 q\x1b\\")});
 }
 
 TEST(KeyDecoder, MarksTheModifierStateCompleteOnceTheTerminalReportsAllKeys) {
@@ -180,6 +188,7 @@ TEST(KeyDecoder, TakesCtrlAltSpaceAsTheHotKeyChord) {
       {"\x1b[32;71u\x1b[32;199u", {chord, chord}},        // with Caps Lock, with Num Lock too
       {"\x1b[32;7:1u\x1b[32;7:2u\x1b[32;7:3u", {chord}},  // repeat and release swallowed
       {"\x1b[27;7;32~", {chord}},
+      {"\xc2\x80", {chord}},  // xterm without modifyOtherKeys: NUL with the eighth bit, as UTF-8
       {"x\x1b\0y"sv, {Char('x'), chord, Char('y')}},
       {"\x1b[32;5u", {Char(' ', kCtrl, ' ')}},
       {"\x1b[32;3u", {Char(' ', kAlt, ' ')}},

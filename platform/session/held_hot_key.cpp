@@ -1,0 +1,50 @@
+#include "platform/session/held_hot_key.h"
+
+#include "platform/keystroke.h"
+
+namespace tambrix {
+namespace {
+
+// The flags of keys held down; the lock states may change meanwhile without harm.
+constexpr std::uint8_t kModifierKeys = shift::kRightShift | shift::kLeftShift | shift::kCtrl | shift::kAlt;
+
+}  // namespace
+
+bool HeldHotKey::ShiftChanged(std::uint8_t flags, bool hot_key_held) {
+  const std::uint8_t down = flags & kModifierKeys;
+  switch (state_) {
+    case State::kIdle:
+      if (hot_key_held) {
+        state_ = State::kHeld;
+        held_flags_ = flags;
+      }
+      return false;
+    case State::kHeld: {
+      const std::uint8_t was_down = held_flags_ & kModifierKeys;
+      if ((down & ~was_down) != 0) {
+        state_ = State::kCancelled;  // another modifier joined: a chord
+        return false;
+      }
+      if ((was_down & ~down) != 0) {
+        state_ = down == 0 ? State::kIdle : State::kCancelled;
+        return true;
+      }
+      held_flags_ = flags;
+      return false;
+    }
+    case State::kCancelled:
+      if (down == 0) state_ = State::kIdle;
+      return false;
+  }
+  return false;
+}
+
+void HeldHotKey::OtherKeyPressed() {
+  if (state_ == State::kHeld) state_ = State::kCancelled;
+}
+
+void HeldHotKey::Reset(std::uint8_t flags) {
+  state_ = (flags & kModifierKeys) == 0 ? State::kIdle : State::kCancelled;
+}
+
+}  // namespace tambrix

@@ -1,0 +1,89 @@
+#include "platform/terminal/terminal_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+KeyEvent Answer(EventKind kind, std::string text = {}) {
+  KeyEvent e;
+  e.kind = kind;
+  e.text = std::move(text);
+  return e;
+}
+
+const KeyEvent kKittyFlags = Answer(EventKind::kKeyboardFlags);
+const KeyEvent kDeviceAttributes = Answer(EventKind::kReport, "\x1b[?62;22c");
+const KeyEvent kSteadyUnderline = Answer(EventKind::kReport, "\x1bP1$r4 q\x1b\\");
+const KeyEvent kNoStyle = Answer(EventKind::kReport, "\x1bP0$r\x1b\\");
+constexpr char kModifyOtherKeysOn[] = "\x1b[>4;2m";
+constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
+
+bool Has(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
+
+// The questions go out once; modifyOtherKeys is switched on only where the answers came in
+// without the kitty protocol among them, and then also on a later start and undone at the end.
+TEST(TerminalModes, SwitchesOnOnlyTheKeyboardProtocolTheTerminalSpeaks) {
+  struct Case {
+    const char* terminal;
+    std::vector<KeyEvent> answers;
+    bool modify_other_keys;
+  };
+  const Case cases[] = {
+      {"kitty", {kKittyFlags, kDeviceAttributes}, false},
+      {"xterm", {kDeviceAttributes}, true},
+      {"silent", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    TerminalModes modes;
+    const std::string start = modes.Start();
+    EXPECT_TRUE(Has(start, "\x1b[?u") && start.ends_with("\x1b[c"));
+    EXPECT_FALSE(Has(start, kModifyOtherKeysOn));
+    std::string sent;
+    for (const KeyEvent& answer : c.answers) sent += modes.TakeAnswer(answer);
+    EXPECT_EQ(sent, c.modify_other_keys ? kModifyOtherKeysOn : "");
+    EXPECT_EQ(modes.answered(), !c.answers.empty());
+
+    const std::string again = modes.Start();
+    EXPECT_FALSE(Has(again, "\x1b[c")) << "asked once";
+    EXPECT_EQ(Has(again, kModifyOtherKeysOn), c.modify_other_keys);
+    EXPECT_EQ(Has(modes.Stop(), kModifyOtherKeysOff), c.modify_other_keys);
+    EXPECT_TRUE(Has(modes.Stop(), "\x1b[<u"));
+  }
+}
+
+// The cursor style the terminal reported is what it gets back; without a report, nothing.
+TEST(TerminalModes, PutsBackTheCursorStyleTheTerminalReported) {
+  TerminalModes modes;
+  modes.Start();
+  for (const std::string& way_out : {modes.Stop(), modes.ForPlainShell()}) EXPECT_FALSE(Has(way_out, " q"));
+  modes.TakeAnswer(kNoStyle);
+  EXPECT_FALSE(Has(modes.Stop(), " q"));
+  modes.TakeAnswer(kSteadyUnderline);
+  EXPECT_TRUE(Has(modes.Stop(), "\x1b[4 q"));
+  EXPECT_TRUE(Has(modes.ForPlainShell(), "\x1b[4 q"));
+  EXPECT_TRUE(modes.Stop().ends_with("\x1b[?1049l")) << "the main screen last";
+  EXPECT_FALSE(Has(modes.ForPlainShell(), "\x1b[?1049l"));
+}
+
+TEST(TerminalModes, LearnsOfSynchronizedOutput) {
+  const struct {
+    const char* answer;
+    bool known;
+  } cases[] = {{"\x1b[?2026;2$y", true},
+               {"\x1b[?2026;1$y", true},
+               {"\x1b[?2026;0$y", false},
+               {"\x1b[?2026;4$y", false}};
+  for (const auto& c : cases) {
+    TerminalModes modes;
+    modes.TakeAnswer(Answer(EventKind::kReport, c.answer));
+    EXPECT_EQ(modes.synchronized_output(), c.known) << c.answer + 1;
+  }
+}
+
+}  // namespace
+}  // namespace tambrix
