@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "resident/startup.h"
 #include "resident/titles.h"
 #include "resident_world.h"
@@ -100,22 +101,6 @@ struct Tambrix : ResidentWorld {
   testing_support::RecordingPort printer;
 };
 
-namespace scan {
-constexpr std::uint8_t kAltN = 49;
-constexpr std::uint8_t kF2 = 60;
-constexpr std::uint8_t kF3 = 61;
-constexpr std::uint8_t kF9 = 67;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kAltF1 = 104;  // upper-cased as a letter, these four would be arrows
-constexpr std::uint8_t kAltF4 = 107;
-constexpr std::uint8_t kAltF6 = 109;
-constexpr std::uint8_t kAltF9 = 112;
-constexpr std::uint8_t kAltX = 45;
-constexpr std::uint8_t kF10 = 68;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kDown = 80;
-}  // namespace scan
-
 TEST(TambrixScenario, BannerInTheColourOfTheTopLeftCellThenResidentUntilTheWorldEnds) {
   Tambrix t;
   t.pc.Poke(Pc::kColourSegment, 1, 0xCF);  // blinking bright white on red
@@ -151,7 +136,7 @@ TEST(TambrixScenario, IgnoreOptionKeepsTheListInTheCurrentDirectory) {
                                          {"Work", " xyz/IGNOREabc", "Work/tambrix.dat"},
                                          {"Work", " /IGN", "tambrix.dat"}}) {
     Tambrix t(c.current_folder);
-    t.PopUp().Esc().Type("cls").Extended(scan::kAltX);
+    t.PopUp().Esc().Type("cls").Extended(scan::kX);
     EXPECT_EQ(t.Run(c.tail), 0);
     EXPECT_EQ(t.ListFile(c.list_file), "cls\r\n") << c.tail;
     const bool ignoring = c.tail != " /IGN";
@@ -191,7 +176,7 @@ TEST(TambrixScenario, AddOpensTheEditorWithItsPanelAndAltXSaves) {
   Screen after;
   std::uint8_t title_attribute = 0;
   t.ShellShows(6, "C:\\>dir /w", 5).Snap(before).PopUp().Key('a').Snap(editor);
-  t.Then([&](Pc& pc) { title_attribute = CellAttribute(pc, 1, 1); }).Extended(scan::kAltX).Snap(after);
+  t.Then([&](Pc& pc) { title_attribute = CellAttribute(pc, 1, 1); }).Extended(scan::kX).Snap(after);
   EXPECT_EQ(t.Run(), 0);
 
   EXPECT_EQ(t.ListFile(), "first\r\ndir /w\r\n");
@@ -251,7 +236,7 @@ TEST(TambrixScenario, MarkingTwiceAddsTheFirstSpanWhenMarkingAgain) {
   t.ShellShows(5, "hello world", 1).ShellShows(10, "", 1).PopUp();
   t.Key('m').Extended(scan::kDown, 4).Key('s').Extended(scan::kRight, 4).Key('e').Snap(first_mark);
   t.Key('M').Extended(scan::kDown, 4).Extended(scan::kRight, 6).Key('S').Extended(scan::kRight, 4).Key('E');
-  t.Key('A').Extended(scan::kAltX);
+  t.Key('A').Extended(scan::kX);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_TRUE(Shows(first_mark[10], "(A)dd/(S)earch/(M)ark \"hello\""));
   EXPECT_EQ(t.ListFile(), "hello\r\nworld\r\n");
@@ -262,9 +247,13 @@ TEST(TambrixScenario, MarkModeMovesTheMarkOnlyWithArrowsAndItsRowOnlyBeforeS) {
   Tambrix t;
   t.ShellShows(4, "above", 1).ShellShows(5, "hello world", 1).ShellShows(6, "below", 1).ShellShows(10, "", 1);
   t.PopUp().Key('m').Extended(scan::kDown, 4);
-  t.Extended(scan::kAltF1, 2).Extended(scan::kAltF9).Extended(scan::kAltF6, 2).Extended(scan::kAltF4);
+  // Alt+F1, F9, F6 and F4: upper-cased as a letter, these four would be arrows.
+  t.Extended(scan::kAltF1, 2)
+      .Extended(scan::kAltF1 + 8)
+      .Extended(scan::kAltF1 + 5, 2)
+      .Extended(scan::kAltF1 + 3);
   t.Key('s').Extended(scan::kUp).Extended(scan::kDown, 2).Extended(scan::kRight, 4).Key('e');
-  t.Key('a').Extended(scan::kAltX);
+  t.Key('a').Extended(scan::kX);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_EQ(t.ListFile(), "hello\r\n");
 }
@@ -276,7 +265,7 @@ TEST(TambrixScenario, EndBeforeStartFailsWithCode5IntoTheEditorWithoutTitleAndPa
   Screen report;
   Screen editor;
   t.ShellShows(24, "C:\\>", 5).Snap(before).PopUp().Key('m').Key('e').Snap(report).Enter().Snap(editor);
-  t.Extended(scan::kAltX);
+  t.Extended(scan::kX);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_TRUE(Shows(report[10], " An Unknown Error# 5 Has Occured. ")) << report[10];
   EXPECT_EQ(editor[0], before[0]);
@@ -342,7 +331,7 @@ TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack
   Screen ctrl_enter;
   std::string typed;
   t.ShellShows(24, "C:\\>", 5).PopUp().Snap(report).Enter().Snap(editor);
-  t.Extended(scan::kAltX).Snap(alt_x).Enter().Extended(scan::kDown).CtrlEnter().Snap(ctrl_enter).Enter();
+  t.Extended(scan::kX).Snap(alt_x).Enter().Extended(scan::kDown).CtrlEnter().Snap(ctrl_enter).Enter();
   t.ReadTyped(typed);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_TRUE(Shows(report[10], " An Unknown Error# 72 Has Occured. ")) << report[10];
@@ -374,7 +363,7 @@ TEST(TambrixScenario, NextMatchAfterASortContinuesFromTheSameEntryNumber) {
   Screen found;
   Screen next;
   t.PopUp().Esc().Extended(scan::kF2).Type("a").Enter().Snap(found);
-  t.Extended(scan::kF3).Extended(scan::kAltN).Snap(next).ConfirmEsc();  // sorted: a1 a2 b c
+  t.Extended(scan::kF3).Extended(scan::kN).Snap(next).ConfirmEsc();  // sorted: a1 a2 b c
   EXPECT_EQ(t.Run(), 0);
   EXPECT_TRUE(Shows(found[19], "Line: 0001")) << found[19];
   EXPECT_TRUE(Shows(next[19], "Line: 0002")) << next[19];
@@ -412,11 +401,11 @@ TEST(TambrixScenario, SortAndSearchFromTheEditor) {
   Screen found;
   Screen end_box;
   Screen after_esc;
-  t.PopUp().Esc().Extended(scan::kAltN).Extended(scan::kF3);  // Alt+N with no search does nothing
+  t.PopUp().Esc().Extended(scan::kN).Extended(scan::kF3);  // Alt+N with no search does nothing
   t.Extended(scan::kF2).Type("A").Enter().Snap(found);
   // F2 left with Esc makes the Esc marker the phrase: Alt+N then finds nothing and says so.
-  t.Extended(scan::kF2).Esc().Extended(scan::kAltN).Snap(end_box).Enter().Snap(after_esc);
-  t.Extended(scan::kAltX);
+  t.Extended(scan::kF2).Esc().Extended(scan::kN).Snap(end_box).Enter().Snap(after_esc);
+  t.Extended(scan::kX);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_EQ(found[2].substr(1, 3), "xa ");
   EXPECT_NE(end_box[10].find(" End of file. Nothing else found. Press Enter. "), std::string::npos);
@@ -442,7 +431,7 @@ TEST(TambrixScenario, UnloadRequestedThenEscDeclinedThenAltXSavesAndUnloads) {
   t.world.exit_status = 7;
   Screen request;
   t.PopUp().Esc().Type("abc").Extended(scan::kF10).Snap(request).Enter().Enter();
-  t.Esc().Extended(scan::kDown).Enter().Extended(scan::kAltX);
+  t.Esc().Extended(scan::kDown).Enter().Extended(scan::kX);
   EXPECT_EQ(t.Run(), 7);
   EXPECT_TRUE(t.world.left);
   EXPECT_TRUE(Shows(request[10], "Only Unload Tambrix if activated from the Command prompt. Continue?"));

@@ -11,8 +11,6 @@ namespace {
 
 using namespace tambrix::testing;
 
-constexpr std::uint8_t kF1 = 59;
-
 // Row r of the screen as it should read: the text from a column on, blanks elsewhere.
 std::string RowWith(std::string_view text, int column = 1) {
   std::string row(80, ' ');
@@ -108,7 +106,7 @@ TEST(SwapConfigurator, OnlyCToZAnswerTheDriveQuestion) {
   Configurator cfg;
   Shot ignored, chosen;
   cfg.Type("Ab1" + kEsc + "\x84");
-  cfg.host.Extended(kF1);
+  cfg.host.Extended(scan::kF1);
   cfg.Snap(ignored).Type("d").Snap(chosen).Type(kEsc + " ");
   EXPECT_EQ(cfg.Run(), 0);
 
@@ -126,7 +124,7 @@ TEST(SwapConfigurator, OnlyCToZAnswerTheDriveQuestion) {
 
 TEST(SwapConfigurator, AnyAnswerButYOrEscAsksAgain) {
   for (std::string answer :
-       {std::string("n"), std::string("N"), std::string("\r"), std::string(" "), ExtendedKey(kF1)}) {
+       {std::string("n"), std::string("N"), std::string("\r"), std::string(" "), ExtendedKey(scan::kF1)}) {
     Configurator cfg;
     Shot again;
     cfg.Type("e");
