@@ -32,6 +32,9 @@ class SequenceGuard {
   // Scans bytes on from where the last call stopped, up to the end or to the first find.
   Result Scan(std::string_view bytes);
 
+  // No sequence is under way: what comes next is text or controls.
+  bool AtGround() const { return state_ == State::kGround; }
+
  private:
   enum class State : std::uint8_t {
     kGround,

@@ -9,6 +9,7 @@
 
 #include "platform/display/cp437.h"
 #include "platform/display/pc_colour.h"
+#include "platform/session/plain_text.h"
 #include "platform/utf8.h"
 
 namespace tambrix {
@@ -113,6 +114,58 @@ void ShellScreen::Parse(std::string_view bytes) {
   }
 }
 
+// Text that will have scrolled away by the end of the piece is drawn here, straight into the
+// cells and the scrollback; the parser is only told where it left the cursor, and then sees the
+// lines that push everything drawn here off the screen, so its state and the screen end up as if
+// it had seen all. That holds only from a point where no sequence is under way and while the
+// scroll region is the whole screen.
+void ShellScreen::Write(std::string_view bytes) {
+  constexpr std::size_t kLongestSequence = 64;
+  while (!parse_everything_) {
+    const std::optional<ScrolledAwayText> text = FindScrolledAwayText(bytes);
+    if (!text) break;
+    Parse(bytes.substr(0, text->start));
+    bytes.remove_prefix(text->start);
+    // A sequence begun before the text ends in it: byte by byte up to its end, then look again.
+    std::size_t finished = 0;
+    while (!guard_.AtGround() && finished < kLongestSequence) Parse(bytes.substr(finished++, 1));
+    if (finished > 0 && guard_.AtGround()) {
+      bytes.remove_prefix(finished);
+      continue;
+    }
+    const std::size_t length = text->end - text->start;
+    if (finished > 0 || !ScrollsWholeScreen()) {
+      Parse(bytes.substr(finished, length - finished));
+      bytes.remove_prefix(length);
+      continue;
+    }
+    const std::size_t cut = text->cut - text->start;
+    TextCursor cursor{cursor_.row, cursor_.col};
+    bells_ += DrawPlainText(bytes.substr(0, cut),
+                            std::span<std::uint8_t, Pc::kScreenBytes>(cells_, Pc::kScreenBytes), cursor,
+                            glyph_attribute_, erase_attribute_, alternate_ ? nullptr : &scrollback_);
+    static_assert(kLinesBeforeCut >= Pc::kRows - 1,
+                  "the text leaves the cursor at the start of the bottom row");
+    Parse("\x1b[25;1H");
+    Parse(bytes.substr(cut, length - cut));
+    bytes.remove_prefix(length);
+  }
+  Parse(bytes);
+}
+
+// Asks libvterm for its scroll region and side margins (DECRQSS), keeping the answers from the
+// shell.
+bool ShellScreen::ScrollsWholeScreen() {
+  static_assert(Pc::kRows == 25 && Pc::kColumns == 80, "the answers below name the screen's size");
+  static constexpr std::string_view kQuery = "\x1bP$qr\x1b\\\x1bP$qs\x1b\\";
+  static constexpr std::string_view kWholeScreen = "\x1bP1$r1;25r\x1b\\\x1bP1$r1;80s\x1b\\";
+  const std::size_t before = output_.size();
+  vterm_input_write(vterm_, kQuery.data(), kQuery.size());
+  const bool whole = std::string_view(output_).substr(before) == kWholeScreen;
+  output_.resize(before);
+  return whole;
+}
+
 void ShellScreen::FollowConsoleCursor() {
   const Console& console = pc_.console();
   const int row = console.CursorRow() - 1;
@@ -142,7 +195,7 @@ void ShellScreen::Feed(std::string_view bytes) {
     bytes.remove_prefix(used);
   }
   const std::size_t tail = IncompleteUtf8Tail(bytes);
-  Parse(bytes.substr(0, bytes.size() - tail));
+  Write(bytes.substr(0, bytes.size() - tail));
   std::memcpy(held_back_, bytes.data() + bytes.size() - tail, tail);
   held_back_size_ = tail;
 }
@@ -211,6 +264,13 @@ int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
   rect = Clip(rect);
   const int rows = rect.end_row - rect.start_row;
   const int columns = rect.end_col - rect.start_col;
+  // Whole rows leaving the top of the main screen are kept, as a terminal's history keeps them.
+  if (!alternate_ && rect.start_row == 0 && rect.start_col == 0 && rect.end_col == Pc::kColumns &&
+      downward > 0) {
+    for (int row = 0; row < std::min(downward, rows); ++row) {
+      scrollback_.Push(Scrollback::Row(cells_ + row * kRowBytes, kRowBytes));
+    }
+  }
   if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return Erase(rect);
   // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased. The
   // two axes work alike: on each, the destination and source give up `by` cells at opposite ends

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
+#include "platform/session/scrollback.h"
 #include "platform/session/sequence_guard.h"
 
 namespace tambrix {
@@ -25,7 +26,10 @@ class ShellScreen {
   // Output of the shell, in pieces as they were read. A UTF-8 sequence cut at the end of a piece
   // waits for the next one. Where the console cursor has been moved since (start-up output, an
   // answer printed at the cursor), the shell's output continues from there, as on the PC.
+  // Plain text that scrolls off again within the piece is drawn without the parser, unless
+  // `parse_everything` (for comparing the two ways).
   void Feed(std::string_view bytes);
+  void set_parse_everything(bool parse_everything) { parse_everything_ = parse_everything; }
 
   // libvterm's state of the shell's terminal, whose modes the shell's keyboard encodes keys by.
   VTerm* vterm() { return vterm_; }
@@ -39,6 +43,12 @@ class ShellScreen {
   int TakeBells();
 
   bool AlternateScreen() const { return alternate_; }
+
+  // The lines that scrolled off the top of the main screen.
+  const Scrollback& scrollback() const { return scrollback_; }
+
+  // libvterm's own state, for comparing it.
+  VTermState* state() { return state_; }
 
  private:
   struct Pen {
@@ -60,7 +70,9 @@ class ShellScreen {
   void SetPen(const Pen& pen);
   void SwitchScreen(bool alternate);
   void FollowConsoleCursor();
+  void Write(std::string_view bytes);
   void Parse(std::string_view bytes);
+  bool ScrollsWholeScreen();
 
   static const VTermStateCallbacks kCallbacks;
 
@@ -80,6 +92,8 @@ class ShellScreen {
   std::size_t held_back_size_ = 0;
   std::string output_;
   int bells_ = 0;
+  Scrollback scrollback_;
+  bool parse_everything_ = false;
 };
 
 }  // namespace tambrix

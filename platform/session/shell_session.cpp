@@ -1,24 +1,29 @@
 #include "platform/session/shell_session.h"
 
-#include <array>
-
 namespace tambrix {
 
 ShellSession::ShellSession(Pc& pc, const PtyOptions& options) : screen_(pc), pty_(Pty::Start(options)) {}
 
+// Reads are gathered into pieces of up to kPieceBytes before the screen sees them: the longer a
+// piece, the more of a flood scrolls away within it and need not be parsed.
 ShellSession::ReadResult ShellSession::ReadShell(std::size_t budget) {
   ReadResult result;
-  std::array<char, 16 * 1024> buffer;
+  std::size_t filled = 0;
   while (result.bytes < budget) {
-    const std::optional<std::size_t> got = pty_.Read(buffer);
+    const std::optional<std::size_t> got = pty_.Read(std::span(piece_).subspan(filled));
     if (!got) {
       result.closed = true;
       break;
     }
     if (*got == 0) break;
-    screen_.Feed({buffer.data(), *got});
+    filled += *got;
     result.bytes += *got;
+    if (filled == piece_.size()) {
+      screen_.Feed({piece_.data(), filled});
+      filled = 0;
+    }
   }
+  if (filled > 0) screen_.Feed({piece_.data(), filled});
   SendInput();
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/session/pty.h"
@@ -38,6 +39,8 @@ class ShellSession {
   ShellKeyboard keyboard_{screen_};
   Pty pty_;
   std::string unsent_;
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
+  std::vector<char> piece_ = std::vector<char>(kPieceBytes);
 };
 
 }  // namespace tambrix

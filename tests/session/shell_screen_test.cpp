@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,89 @@ TEST_F(ShellScreenTest, AlternateScreenComesAndGoes) {
     EXPECT_EQ(Row(1), "main screen");
     EXPECT_EQ(Row(2), "prompt$");
     if (std::string(mode) == "1049") ExpectCursor(2, 9);  // saved on the way in
+  }
+}
+
+std::string TextOf(Scrollback::Row row) {
+  std::string text;
+  for (std::size_t cell = 0; cell < row.size(); cell += 2) text += static_cast<char>(row[cell]);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+TEST_F(ShellScreenTest, LinesLeavingTheTopOfTheMainScreenAreKeptWithTheirColours) {
+  screen.Feed("\x1b[44m");
+  for (int line = 1; line <= 30; ++line) screen.Feed("line " + std::to_string(line) + "\r\n");
+  const Scrollback& history = screen.scrollback();
+  ASSERT_EQ(history.size(), 6u);
+  EXPECT_EQ(TextOf(history.Line(0)), "line 1");
+  EXPECT_EQ(TextOf(history.Line(5)), "line 6");
+  EXPECT_EQ(history.Line(0)[1], 0x17);
+  screen.Feed("\x1b[2S");  // scrolling up by a sequence keeps them too
+  EXPECT_EQ(TextOf(history.Line(7)), "line 8");
+
+  // Not a region below the top, nor the alternate screen.
+  screen.Feed("\x1b[5;10r\x1b[10H\n\n\x1b[r");
+  screen.Feed("\x1b[?1049h");
+  for (int line = 1; line <= 30; ++line) screen.Feed("alternate\r\n");
+  screen.Feed("\x1b[?1049l");
+  EXPECT_EQ(history.size(), 8u);
+}
+
+// The same output through a screen that draws scrolled-away text itself and one that parses
+// everything must leave the same screens, cursors, bells and scrollbacks.
+TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
+  const auto flood = [](int lines, const std::string& text) {
+    std::string out;
+    for (int line = 0; line < lines; ++line) out += text + std::to_string(line) + "\r\n";
+    return out;
+  };
+  std::string full_screen;
+  for (int row = 0; row < 25; ++row) full_screen += std::string(80, static_cast<char>('A' + row));
+  struct Case {
+    const char* name;
+    std::string stream;
+  };
+  const Case cases[] = {
+      {"plain", flood(300, "line ") + "$ "},
+      {"bells, tabs, backspaces, UTF-8", flood(100, "a\tb\bc\a \xC3\xA9\xE2\x94\x80 ") + flood(30, "x")},
+      {"coloured", "\x1b[1;33;44m" + flood(200, "yellow ") + "\x1b[0m$ "},
+      {"a sequence cut before it", "\x1b[3" + flood(120, "4m ")},
+      {"an OSC string around it", "\x1b]0;" + flood(120, "title ") + "\a" + flood(60, "after ")},
+      {"a scroll region", "\x1b[5;20r" + flood(200, "region ")},
+      {"side margins", "\x1b[?69h\x1b[10;70s" + flood(200, "margins ")},
+      {"from the top of a full screen", full_screen + "\x1b[H" + flood(60, "over ")},
+      {"from the middle of a line", "\x1b[12;40H" + flood(60, "mid ")},
+      {"long lines", flood(100, std::string(130, '=')) + flood(30, "short ")},
+      {"line feeds without returns", std::string(60, '\n') + "x" + flood(60, "crlf ")},
+      {"after the last column", "\x1b[1;80Hz" + flood(60, "wrap ")},
+      {"alternate screen", "\x1b[?1049h" + flood(200, "alt ")},
+      {"a repeat after it", flood(60, "rep ") + "\x1b[5b"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{777}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      HeadlessHost fast_host;
+      Pc fast_pc(fast_host);
+      ShellScreen fast(fast_pc);
+      HeadlessHost plain_host;
+      Pc plain_pc(plain_host);
+      ShellScreen plain(plain_pc);
+      plain.set_parse_everything(true);
+      for (std::size_t at = 0; at < c.stream.size(); at += piece) {
+        fast.Feed(std::string_view(c.stream).substr(at, piece));
+        plain.Feed(std::string_view(c.stream).substr(at, piece));
+      }
+      for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(fast_pc, row), RowText(plain_pc, row)) << row;
+      EXPECT_TRUE(std::ranges::equal(fast_pc.ActiveDisplay(), plain_pc.ActiveDisplay()));
+      EXPECT_EQ(fast_pc.console().CursorRow(), plain_pc.console().CursorRow());
+      EXPECT_EQ(fast_pc.console().CursorColumn(), plain_pc.console().CursorColumn());
+      EXPECT_EQ(fast.TakeBells(), plain.TakeBells());
+      ASSERT_EQ(fast.scrollback().pushed(), plain.scrollback().pushed());
+      for (std::size_t line = 0; line < plain.scrollback().size(); ++line) {
+        ASSERT_EQ(TextOf(fast.scrollback().Line(line)), TextOf(plain.scrollback().Line(line))) << line;
+        ASSERT_TRUE(std::ranges::equal(fast.scrollback().Line(line), plain.scrollback().Line(line))) << line;
+      }
+    }
   }
 }
 

@@ -1,0 +1,107 @@
+// The same shell output, cut into reads of random sizes, through a shell screen that draws
+// scrolled-away text itself and through one that parses everything: the screens, the cursor, the
+// pen, the modes and margins libvterm reports, and the scrollback must come out the same. Text
+// after the stream then shows what neither can report (a pending wrap, the glyph REP repeats).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "platform/session/shell_screen.h"
+
+namespace {
+
+using namespace tambrix;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Floods of plain lines, so that the input reaches the shortcut often.
+std::string Expand(std::string_view bytes) {
+  std::string stream;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == 0xFF && at + 1 < bytes.size()) {
+      const int lines = static_cast<unsigned char>(bytes[++at]);
+      for (int line = 0; line < lines; ++line) stream += "line " + std::to_string(line) + "\r\n";
+    } else {
+      stream += static_cast<char>(byte);
+    }
+  }
+  return stream;
+}
+
+struct Side {
+  HeadlessHost host;
+  Pc pc{host};
+  ShellScreen screen{pc};
+};
+
+// What libvterm answers about its modes, margins and pen.
+std::string Report(ShellScreen& screen) {
+  screen.TakeOutput();
+  for (const int mode :
+       {1, 5, 6, 7, 12, 25, 69, 1000, 1002, 1003, 1004, 1005, 1006, 1015, 1047, 1049, 2004}) {
+    const std::string query = "\x1b[?" + std::to_string(mode) + "$p";
+    screen.Feed(query);
+  }
+  screen.Feed("\x1bP$qm\x1b\\\x1bP$qr\x1b\\\x1bP$qs\x1b\\\x1bP$q q\x1b\\");
+  return screen.TakeOutput();
+}
+
+void Compare(Side& fast, Side& plain) {
+  Check(fast.pc.ActiveDisplay().size() == plain.pc.ActiveDisplay().size());
+  Check(std::equal(fast.pc.ActiveDisplay().begin(), fast.pc.ActiveDisplay().end(),
+                   plain.pc.ActiveDisplay().begin()));
+  Check(fast.pc.console().CursorRow() == plain.pc.console().CursorRow());
+  Check(fast.pc.console().CursorColumn() == plain.pc.console().CursorColumn());
+  Check(fast.pc.console().CursorVisible() == plain.pc.console().CursorVisible());
+  Check(fast.screen.AlternateScreen() == plain.screen.AlternateScreen());
+  VTermPos fast_cursor;
+  VTermPos plain_cursor;
+  vterm_state_get_cursorpos(fast.screen.state(), &fast_cursor);
+  vterm_state_get_cursorpos(plain.screen.state(), &plain_cursor);
+  Check(fast_cursor.row == plain_cursor.row && fast_cursor.col == plain_cursor.col);
+  Check(fast.screen.TakeBells() == plain.screen.TakeBells());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t seed = data[0];
+  const std::string stream = Expand(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+
+  Side fast;
+  Side plain;
+  plain.screen.set_parse_everything(true);
+  std::uint32_t cut = seed;
+  for (std::size_t at = 0; at < stream.size();) {
+    cut = cut * 1103515245u + 12345u;
+    const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % 4096 + 1);
+    fast.screen.Feed(std::string_view(stream).substr(at, piece));
+    plain.screen.Feed(std::string_view(stream).substr(at, piece));
+    at += piece;
+  }
+  Check(fast.screen.TakeOutput() == plain.screen.TakeOutput());
+  Compare(fast, plain);
+
+  const Scrollback& fast_history = fast.screen.scrollback();
+  const Scrollback& plain_history = plain.screen.scrollback();
+  Check(fast_history.pushed() == plain_history.pushed());
+  for (std::size_t line = 0; line < plain_history.size(); ++line) {
+    Check(std::equal(fast_history.Line(line).begin(), fast_history.Line(line).end(),
+                     plain_history.Line(line).begin()));
+  }
+
+  Check(Report(fast.screen) == Report(plain.screen));
+  static constexpr std::string_view kAfter = "\x18\x1b\\Z\x1b[3b\xcc\x81\r\n\x1b[1;79HAB\x1b[2bC";
+  fast.screen.Feed(kAfter);
+  plain.screen.Feed(kAfter);
+  Compare(fast, plain);
+  return 0;
+}

@@ -1,0 +1,183 @@
+#include "platform/session/plain_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/display/cp437.h"
+
+namespace tambrix {
+namespace {
+
+constexpr int kRowBytes = Pc::kColumns * 2;
+constexpr int kTabWidth = 8;
+
+enum class Kind : std::uint8_t { kNotPlain, kPrintable, kLineFeed, kControl, kUtf8Lead };
+
+// What each byte is to the scan: printable ASCII, the controls that only move the cursor or ring,
+// the first byte of a longer UTF-8 sequence, or anything else.
+constexpr std::array<Kind, 256> kKinds = [] {
+  std::array<Kind, 256> kinds{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) kinds[byte] = Kind::kPrintable;
+  kinds['\n'] = Kind::kLineFeed;
+  for (const int control : {'\a', '\b', '\t', '\r'}) kinds[control] = Kind::kControl;
+  for (int byte = 0xC2; byte <= 0xF4; ++byte) kinds[byte] = Kind::kUtf8Lead;
+  return kinds;
+}();
+
+// The length of the well-formed UTF-8 sequence at text[0], or 0 when there is none or it encodes
+// a C1 control (U+0080 to U+009F), which is a control to the parser, not a glyph.
+std::size_t PlainSequenceLength(const unsigned char* text, std::size_t size) {
+  const unsigned lead = text[0];
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  unsigned low = 0x80;
+  unsigned high = 0xBF;
+  if (lead == 0xC2) low = 0xA0;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;  // surrogates
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (size < length || text[1] < low || text[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+char32_t DecodeWellFormed(const unsigned char* text, std::size_t length) {
+  char32_t ch = text[0] & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) ch = ch << 6 | (text[i] & 0x3F);
+  return ch;
+}
+
+bool Combining(char32_t ch) {
+  return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x20D0 && ch <= 0x20FF) ||
+         (ch >= 0xFE20 && ch <= 0xFE2F);
+}
+
+// The rows being drawn, as a ring over the cells: a scroll pushes the top row out and reuses
+// its cells as the new bottom row, so a line costs a row, not a screen.
+class RowRing {
+ public:
+  RowRing(std::span<std::uint8_t, Pc::kScreenBytes> cells, std::uint8_t erase_attribute,
+          Scrollback* scrollback)
+      : cells_(cells), scrollback_(scrollback) {
+    for (int column = 0; column < Pc::kColumns; ++column) {
+      blank_[column * 2] = ' ';
+      blank_[column * 2 + 1] = erase_attribute;
+    }
+  }
+  // Puts the rows back in screen order.
+  ~RowRing() { std::rotate(cells_.begin(), cells_.begin() + top_ * kRowBytes, cells_.end()); }
+  RowRing(const RowRing&) = delete;
+  RowRing& operator=(const RowRing&) = delete;
+
+  std::uint8_t* Row(int row) { return cells_.data() + (top_ + row) % Pc::kRows * kRowBytes; }
+
+  void Scroll() {
+    std::uint8_t* leaving = Row(0);
+    if (scrollback_ != nullptr) scrollback_->Push(Scrollback::Row(leaving, kRowBytes));
+    std::memcpy(leaving, blank_.data(), kRowBytes);
+    top_ = (top_ + 1) % Pc::kRows;
+  }
+
+ private:
+  std::span<std::uint8_t, Pc::kScreenBytes> cells_;
+  Scrollback* scrollback_;
+  std::array<std::uint8_t, kRowBytes> blank_;
+  int top_ = 0;
+};
+
+}  // namespace
+
+std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  // The places just past the last line feeds of a stretch: the cut is sought among them.
+  constexpr std::size_t kKept = 32;
+  std::array<std::size_t, kKept> after_feed{};
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t start = at;
+    std::size_t feeds = 0;
+    std::size_t last_printable = 0;
+    bool printable = false;
+    while (at < size) {
+      const Kind kind = kKinds[data[at]];
+      if (kind == Kind::kPrintable) {
+        last_printable = at++;
+        printable = true;
+      } else if (kind == Kind::kLineFeed) {
+        after_feed[feeds++ % kKept] = ++at;
+      } else if (kind == Kind::kControl) {
+        ++at;
+      } else if (const std::size_t length =
+                     kind == Kind::kUtf8Lead ? PlainSequenceLength(data + at, size - at) : 0) {
+        at += length;
+      } else {
+        break;
+      }
+    }
+    // Line feed j (0-based) may end the skipped part if kLinesAfterCut follow it, it is the
+    // kLinesBeforeCut-th or later, and a CR comes just before it.
+    if (printable && feeds >= kLinesBeforeCut + kLinesAfterCut) {
+      for (std::size_t j = feeds - kLinesAfterCut - 1; j + kKept > feeds && j + 1 >= kLinesBeforeCut; --j) {
+        const std::size_t cut = after_feed[j % kKept];
+        if (data[cut - 2] == '\r' && last_printable >= cut) return ScrolledAwayText{start, cut, at};
+      }
+    }
+    if (at < size) ++at;  // past the byte that is not plain
+  }
+  return std::nullopt;
+}
+
+int DrawPlainText(std::string_view text, std::span<std::uint8_t, Pc::kScreenBytes> cells, TextCursor& cursor,
+                  std::uint8_t glyph_attribute, std::uint8_t erase_attribute, Scrollback* scrollback) {
+  RowRing rows(cells, erase_attribute, scrollback);
+  int bells = 0;
+  const auto line_feed = [&] {
+    if (cursor.row + 1 < Pc::kRows) {
+      ++cursor.row;
+    } else {
+      rows.Scroll();
+    }
+  };
+  const auto put = [&](std::uint8_t glyph) {
+    if (cursor.column >= Pc::kColumns) {
+      line_feed();
+      cursor.column = 0;
+    }
+    std::uint8_t* cell = rows.Row(cursor.row) + cursor.column * 2;
+    cell[0] = glyph;
+    cell[1] = glyph_attribute;
+    ++cursor.column;
+  };
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char byte = data[at];
+    switch (kKinds[byte]) {
+      case Kind::kPrintable: put(byte); break;  // code page 437 keeps ASCII where it is
+      case Kind::kLineFeed: line_feed(); break;
+      case Kind::kControl:
+        if (byte == '\r') cursor.column = 0;
+        if (byte == '\a') ++bells;
+        if (byte == '\b') cursor.column = std::max(0, std::min(cursor.column, Pc::kColumns - 1) - 1);
+        if (byte == '\t') {
+          cursor.column = std::min(Pc::kColumns - 1,
+                                   (std::min(cursor.column, Pc::kColumns - 1) / kTabWidth + 1) * kTabWidth);
+        }
+        break;
+      default: {
+        const std::size_t length = PlainSequenceLength(data + at, text.size() - at);
+        const char32_t ch = DecodeWellFormed(data + at, length);
+        if (!Combining(ch)) put(UnicodeToCp437(ch).value_or(kReplacementGlyph));
+        at += length;
+        continue;
+      }
+    }
+    ++at;
+  }
+  return bells;
+}
+
+}  // namespace tambrix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/pc.h"
+#include "platform/session/scrollback.h"
+
+namespace tambrix {
+
+// Under a flood most of the shell's output scrolls off the screen before anyone could see it.
+// Text that only makes rows (glyphs, carriage returns, line feeds, tabs, backspaces and bells:
+// nothing that sets a mode, a margin, a colour or a character set) can bypass the terminal
+// parser as long as enough of it follows to push everything it drew off the screen again.
+
+// A stretch of such text in a piece of output: [start, cut) can be drawn without the parser, and
+// [cut, end) is what the parser must still see. The cut follows a CR LF, with at least
+// kLinesBeforeCut line feeds before it, so the cursor stands at the start of the bottom row
+// whatever the text drew; the part after it holds kLinesAfterCut line feeds, enough to scroll
+// every row there off, and a printable character, so that what the parser remembers of the last
+// glyph comes from text it saw.
+struct ScrolledAwayText {
+  std::size_t start;
+  std::size_t cut;
+  std::size_t end;
+};
+inline constexpr int kLinesBeforeCut = Pc::kRows - 1;
+inline constexpr int kLinesAfterCut = Pc::kRows;
+
+// The first such stretch in bytes, if any.
+std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes);
+
+struct TextCursor {
+  int row;     // 0-based
+  int column;  // 0-based; Pc::kColumns when a glyph was written in the last column
+};
+
+// Draws text of the kind FindScrolledAwayText accepts into the 80 x 25 cells from the cursor on,
+// as the terminal would with its usual modes (automatic wrap, tab stops every 8 columns): rows
+// that scroll off the top go to the scrollback (when there is one), scrolled-in rows are blank
+// in erase_attribute. Returns how many bells the text rang.
+int DrawPlainText(std::string_view text, std::span<std::uint8_t, Pc::kScreenBytes> cells, TextCursor& cursor,
+                  std::uint8_t glyph_attribute, std::uint8_t erase_attribute, Scrollback* scrollback);
+
+}  // namespace tambrix
