@@ -123,7 +123,32 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     const std::optional<Keystroke> key = BiosKeystroke(event);
     if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
   }
+  if (const std::optional<int> step = HistoryStep(event)) {
+    ShowHistory(*step);
+    return;
+  }
+  if (history_.Active() && LeavesHistory(event)) ShowLive();
   SendToShell(session_->keyboard(), event);
+}
+
+// The history view takes the terminal's picture while it lasts; the PC's display stays the live
+// screen underneath.
+void SessionHost::ShowHistory(int step) {
+  const Scrollback& scrollback = session_->screen().scrollback();
+  history_.Move(scrollback, step);
+  if (history_.Active()) {
+    terminal_.ShowView([this, &scrollback](const Pc& pc) { return history_.Frame(scrollback, pc); });
+  } else {
+    terminal_.ShowView(nullptr);
+  }
+  dirty_ = true;
+}
+
+void SessionHost::ShowLive() {
+  if (!history_.Active()) return;
+  history_.Leave();
+  terminal_.ShowView(nullptr);
+  dirty_ = true;
 }
 
 void SessionHost::ShiftChanged(ResidentServices& services) {
@@ -172,9 +197,10 @@ void SessionHost::AnswerCaller() {
   }
 }
 
-// The pop-up opens over what the shell has written up to the wake, and the unload conditions
-// are those of this moment.
+// The pop-up opens over the live screen as the shell has written it up to the wake, and the
+// unload conditions are those of this moment.
 void SessionHost::PrepareWake() {
+  ShowLive();
   ReadShell();
   session_->SendInput();
   shell_first_at_wake_ = session_->pty().ShellInForeground();

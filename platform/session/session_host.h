@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/resident_host.h"
 #include "platform/session/held_hot_key.h"
+#include "platform/session/history_view.h"
 #include "platform/session/installed_test_socket.h"
 #include "platform/session/shell_session.h"
 
@@ -50,6 +51,8 @@ class SessionHost : public ResidentHost {
   void ShiftChanged(ResidentServices& services);
   // The hot key as if its modifiers went down and up again with `flags`.
   void FireHotKey(ResidentServices& services, std::uint8_t flags);
+  void ShowHistory(int step);
+  void ShowLive();
   // False once the shell's side of the PTY has closed.
   bool ReadShell();
   void TypeKeyboardBuffer();
@@ -64,6 +67,7 @@ class SessionHost : public ResidentHost {
   Environment environment_;
   std::optional<InstalledTestSocket> socket_;
   std::optional<ShellSession> session_;
+  HistoryView history_;
   ResidentServices* services_ = nullptr;
   HeldHotKey held_hot_key_;
   bool shell_first_at_wake_ = false;

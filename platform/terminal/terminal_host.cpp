@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/pc.h"
 #include "platform/speaker.h"
@@ -91,7 +92,7 @@ void TerminalHost::Draw(const Pc& pc) {
   frame_due_ = false;
   last_frame_ms_ = MonotonicMs();
   frame_.clear();
-  renderer_.Render(FrameOf(pc), frame_);
+  renderer_.Render(view_ ? view_(pc) : FrameOf(pc), frame_);
   if (!frame_.empty()) tty_.Write(frame_);
 }
 
@@ -102,6 +103,8 @@ void TerminalHost::DrawPaced(const Pc& pc) {
     frame_due_ = true;
   }
 }
+
+void TerminalHost::ShowView(std::function<ScreenFrame(const Pc&)> view) { view_ = std::move(view); }
 
 void TerminalHost::Bell() { tty_.Write("\a"); }
 

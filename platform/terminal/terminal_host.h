@@ -78,6 +78,9 @@ class TerminalHost : public Host {
   // The same within the frame cap: at once when the last frame is old enough, else the turn of
   // Wait at which it is due draws what the display shows then.
   void DrawPaced(const Pc& pc);
+  // What the terminal is to show of the PC: its display, unless a view is set in its place (the
+  // shell's scrollback); an empty one puts the display back.
+  void ShowView(std::function<ScreenFrame(const Pc&)> view);
   void Bell();
 
   // What one turn of the event loop brought.
@@ -152,6 +155,7 @@ class TerminalHost : public Host {
   std::vector<AwakeWatch> awake_watches_;
   TerminalSize size_{Pc::kRows, Pc::kColumns};
   std::string frame_;
+  std::function<ScreenFrame(const Pc&)> view_;
   std::int64_t last_frame_ms_ = 0;
   bool frame_due_ = false;
 };

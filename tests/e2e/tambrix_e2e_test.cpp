@@ -87,6 +87,42 @@ TEST(TambrixEndToEnd, TheShellsOutputWaitsWhileThePopUpIsUp) {
   EXPECT_TRUE(driver->WaitForRow(5, "42later")) << driver->ScreenText();
 }
 
+// The lines that scrolled off the top stay within reach while the pop-up is closed; the PC's
+// screen, and so the pop-up, stays the live one.
+TEST(TambrixEndToEnd, ShiftPageUpShowsTheLinesThatScrolledAway) {
+  World world;
+  auto driver = StartSession(world);
+  driver->Send("seq 1 200\r");
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(24) == "200" && driver->Row(25) == "$"; }))
+      << driver->ScreenText();
+  EXPECT_EQ(driver->Row(1), "177");
+
+  driver->Send("\x1b[5;2~");  // Shift+PgUp
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(2) == "154"; })) << driver->ScreenText();
+  EXPECT_TRUE(driver->Row(1).starts_with("153 ")) << driver->Row(1);
+  EXPECT_TRUE(driver->Row(1).ends_with("]")) << driver->Row(1);  // where the view stands
+  EXPECT_EQ(driver->Row(25), "177");
+  driver->Send("\x1b[1;2A");  // Shift+Up
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(2) == "153"; })) << driver->ScreenText();
+
+  driver->Send("x");  // back to the live screen, and the key is the shell's
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(25) == "$ x"; })) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(24), "200");
+  EXPECT_EQ(driver->Row(1), "177");
+
+  driver->Send("\x1b[5;2~");
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(2) == "154"; })) << driver->ScreenText();
+  driver->Send(keys::kHotKeyChord);
+  ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+  EXPECT_EQ(driver->ScreenText().find("154"), std::string::npos) << driver->ScreenText();
+  EXPECT_NE(driver->ScreenText().find("200"), std::string::npos) << driver->ScreenText();
+  driver->Send(keys::kEsc);
+  ASSERT_TRUE(driver->WaitForText(kLegend));
+  driver->Send(keys::kAltX);
+  EXPECT_TRUE(driver->WaitFor([&] { return driver->Row(25) == "$ x" && driver->Row(1) == "177"; }))
+      << driver->ScreenText();
+}
+
 // A paste reaches the shell as a paste, and the pop-up's editor as typed keys.
 TEST(TambrixEndToEnd, PastesReachTheShellAndThePopUp) {
   World world;
