@@ -34,21 +34,31 @@ std::string TypicalOutput() {
   return text;
 }
 
+// Argument 0: the typical output above; 1: a plain-text flood (a cat of a log); 2: the same
+// flood with every byte parsed, for comparison. Pieces of 64 KB, as the session gathers them.
 void BM_ShellScreenFeed(benchmark::State& state) {
-  const std::string output = TypicalOutput();
+  std::string output;
+  if (state.range(0) == 0) {
+    output = TypicalOutput();
+  } else {
+    for (int line = 0; output.size() < 10 * 1024 * 1024; ++line) {
+      output += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog\r\n";
+    }
+  }
   HeadlessHost host;
   Pc pc(host);
   ShellScreen screen(pc);
-  constexpr std::size_t kRead = 4096;  // as a PTY hands it over
+  screen.set_parse_everything(state.range(0) == 2);
+  constexpr std::size_t kPiece = 64 * 1024;
   for (auto _ : state) {
-    for (std::size_t at = 0; at < output.size(); at += kRead) {
-      screen.Feed(std::string_view(output).substr(at, kRead));
+    for (std::size_t at = 0; at < output.size(); at += kPiece) {
+      screen.Feed(std::string_view(output).substr(at, kPiece));
     }
     benchmark::DoNotOptimize(pc.ActiveDisplay().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
-BENCHMARK(BM_ShellScreenFeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellScreenFeed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A screen with text in several colours on every row.
 void FillScreen(Pc& pc) {

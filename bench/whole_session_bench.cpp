@@ -1,17 +1,22 @@
 // Whole-process figures of the built tambrix in a terminal of our own (the end-to-end tests'
-// driver): throughput of a 50 MB cat against tmux at 80 x 25, pop-up latency over a list of 1,000
-// entries, and what a sleeping session costs. Run build/bench/whole_session_bench.
+// driver): throughput of a 50 MB cat against tmux and against the same shell straight on a PTY
+// at 80 x 25, key-to-echo latency against tmux, pop-up latency over a list of 1,000 entries, and
+// what a sleeping session costs, with and without a full scrollback. Run
+// build/bench/whole_session_bench.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_folder.h"
 #include "tests/e2e/terminal_driver.h"
@@ -61,6 +66,7 @@ class Sandbox {
     });
   }
   std::unique_ptr<TerminalDriver> StartTambrix() const { return Start({(BuildDir() / "tambrix").native()}); }
+  std::unique_ptr<TerminalDriver> StartShell() const { return Start({(root_ / "shell").native()}); }
   std::unique_ptr<TerminalDriver> StartTmux() const {
     return Start({"tmux", "-S", (root_ / "tmux.sock").native(), "-f", (root_ / "tmux.conf").native(),
                   "new-session", "PS1='$ ' exec " + (root_ / "shell").native()});
@@ -103,32 +109,92 @@ std::string Lines(std::size_t bytes) {
   return text;
 }
 
-void BM_Cat50MegabytesAgainstTmux(benchmark::State& state) {
+// Each runner gets the same cat three times; the quickest round of each is its figure, since the
+// machine's load only ever makes a round slower. The goals: tambrix at most 1.3 times the bare
+// PTY and at most 0.6 times tmux.
+void BM_Cat50Megabytes(benchmark::State& state) {
   Sandbox sandbox;
   const fs::path text = sandbox / "big.txt";
   WriteBytes(text, Lines(50u << 20));
   const std::string command = "cat " + text.native();
   const fs::path done = sandbox / "done";
+  struct Runner {
+    const char* name;
+    std::function<std::unique_ptr<TerminalDriver>()> start;
+    double best = 0;
+  };
+  std::vector<Runner> runners = {
+      {"tambrix", [&] { return sandbox.StartTambrix(); }},
+      {"tmux", [&] { return sandbox.StartTmux(); }},
+      {"bare", [&] { return sandbox.StartShell(); }},
+  };
+  constexpr int kRounds = 3;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      for (Runner& runner : runners) {
+        auto driver = runner.start();
+        if (!WaitForPrompt(*driver))
+          return state.SkipWithError((std::string(runner.name) + " gave no prompt").c_str());
+        const double seconds = TimeCommand(*driver, command, done);
+        if (seconds < 0) return state.SkipWithError("the cat did not end");
+        runner.best = round == 0 ? seconds : std::min(runner.best, seconds);
+        state.counters[std::string(runner.name) + "_s_round" + std::to_string(round + 1)] = seconds;
+      }
+    }
+    const double tambrix = runners[0].best;
+    state.SetIterationTime(tambrix);
+    for (const Runner& runner : runners) state.counters[std::string(runner.name) + "_s"] = runner.best;
+    state.counters["tambrix_over_bare"] = tambrix / runners[2].best;
+    state.counters["tambrix_over_tmux"] = tambrix / runners[1].best;
+  }
+}
+BENCHMARK(BM_Cat50Megabytes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From a key sent at the prompt to its echo on the screen, as the median of many keys.
+double MedianEchoMs(TerminalDriver& driver) {
+  std::vector<double> samples;
+  for (int key = 0; key < 100; ++key) {
+    driver.Settle(20);
+    const char typed = static_cast<char>('a' + key % 26);
+    const auto start = Clock::now();
+    driver.Send(std::string(1, typed));
+    const bool echoed = driver.WaitFor([&] {
+      for (int row = 1; row <= 25; ++row) {
+        if (driver.Row(row) == std::string("$ ") + typed) return true;
+      }
+      return false;
+    });
+    if (!echoed) return -1;
+    samples.push_back(std::chrono::duration<double, std::milli>(driver.last_output() - start).count());
+    driver.Send("\x7f");
+    driver.WaitFor([&] {
+      for (int row = 1; row <= 25; ++row) {
+        if (driver.Row(row) == "$") return true;
+      }
+      return false;
+    });
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+void BM_KeyToEcho(benchmark::State& state) {
+  Sandbox sandbox;
   for (auto _ : state) {
     auto tambrix = sandbox.StartTambrix();
     if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
-    const double tambrix_seconds = TimeCommand(*tambrix, command, done);
+    const double tambrix_ms = MedianEchoMs(*tambrix);
     tambrix.reset();
-
     auto tmux = sandbox.StartTmux();
-    if (!WaitForPrompt(*tmux)) return state.SkipWithError("tmux gave no prompt (is it installed?)");
-    const double tmux_seconds = TimeCommand(*tmux, command, done);
-    tmux.reset();
-
-    if (tambrix_seconds < 0 || tmux_seconds < 0) return state.SkipWithError("the cat did not end");
-    state.SetIterationTime(tambrix_seconds);
-    state.counters["tambrix_s"] = tambrix_seconds;
-    state.counters["tmux_s"] = tmux_seconds;
-    state.counters["tmux_over_tambrix"] = tmux_seconds / tambrix_seconds;
-    state.counters["tambrix_MB_per_s"] = 50.0 / tambrix_seconds;
+    if (!WaitForPrompt(*tmux)) return state.SkipWithError("tmux gave no prompt");
+    const double tmux_ms = MedianEchoMs(*tmux);
+    if (tambrix_ms < 0 || tmux_ms < 0) return state.SkipWithError("a key was not echoed");
+    state.SetIterationTime(tambrix_ms / 1000);
+    state.counters["tambrix_median_ms"] = tambrix_ms;
+    state.counters["tmux_median_ms"] = tmux_ms;
   }
 }
-BENCHMARK(BM_Cat50MegabytesAgainstTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToEcho)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // From the hot-key chord (and a key that leaves the action prompt for the editor, sent with it)
 // to the last byte of the editor's first frame, with 1,000 entries in the list.
@@ -179,11 +245,16 @@ ProcessUse UseOf(pid_t pid) {
   return use;
 }
 
-// A session asleep at the shell's prompt with nothing happening, for ten seconds.
+// A session asleep at the shell's prompt with nothing happening, for ten seconds; with a full
+// scrollback (enough lines to fill it printed before) when the argument is 1.
 void BM_IdleWhileAsleep(benchmark::State& state) {
   Sandbox sandbox;
   auto tambrix = sandbox.StartTambrix();
   if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
+  if (state.range(0) == 1) {
+    tambrix->Send("seq -f '%080g' 1 20000; : >" + (sandbox / "done").native() + "\r");
+    while (!fs::exists(sandbox / "done")) tambrix->Discard(5);
+  }
   tambrix->Settle(500);
   for (auto _ : state) {
     const ProcessUse before = UseOf(tambrix->pid());
@@ -196,7 +267,7 @@ void BM_IdleWhileAsleep(benchmark::State& state) {
     state.counters["rss_kB"] = static_cast<double>(after.rss_kb);
   }
 }
-BENCHMARK(BM_IdleWhileAsleep)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleWhileAsleep)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tambrix::e2e

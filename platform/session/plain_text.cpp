@@ -105,7 +105,8 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes) {
     while (at < size) {
       const Kind kind = kKinds[data[at]];
       if (kind == Kind::kPrintable) {
-        last_printable = at++;
+        while (++at < size && kKinds[data[at]] == Kind::kPrintable) {}
+        last_printable = at - 1;
         printable = true;
       } else if (kind == Kind::kLineFeed) {
         after_feed[feeds++ % kKept] = ++at;
@@ -156,7 +157,26 @@ int DrawPlainText(std::string_view text, std::span<std::uint8_t, Pc::kScreenByte
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char byte = data[at];
     switch (kKinds[byte]) {
-      case Kind::kPrintable: put(byte); break;  // code page 437 keeps ASCII where it is
+      case Kind::kPrintable: {
+        // A run of ASCII row piece by row piece: code page 437 keeps ASCII where it is.
+        std::size_t end = at + 1;
+        while (end < text.size() && kKinds[data[end]] == Kind::kPrintable) ++end;
+        while (at < end) {
+          if (cursor.column >= Pc::kColumns) {
+            line_feed();
+            cursor.column = 0;
+          }
+          const std::size_t count = std::min<std::size_t>(end - at, Pc::kColumns - cursor.column);
+          std::uint8_t* cell = rows.Row(cursor.row) + cursor.column * 2;
+          for (std::size_t i = 0; i < count; ++i) {
+            cell[i * 2] = data[at + i];
+            cell[i * 2 + 1] = glyph_attribute;
+          }
+          cursor.column += static_cast<int>(count);
+          at += count;
+        }
+        continue;
+      }
       case Kind::kLineFeed: line_feed(); break;
       case Kind::kControl:
         if (byte == '\r') cursor.column = 0;

@@ -22,8 +22,9 @@ struct KeyEvent;
 // an 80 x 25 PTY, started at the installation so that its first prompt follows the banner. While
 // Tambrix sleeps, the shell's output goes onto the PC's screen and from there to the terminal
 // (within the terminal's frame cap, and always a last frame when the output stops), keys go to
-// the shell, the hot key wakes the program, the installed-test socket is
-// answered, and the keystroke queue is typed into the shell on the PC's timer. While the
+// the shell, the hot key wakes the program, the installed-test socket is answered, the keystroke
+// queue is typed into the shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows
+// the shell's scrollback. While the
 // program is awake the shell is not read: its output waits in the PTY.
 class SessionHost : public ResidentHost {
  public:
