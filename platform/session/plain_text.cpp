@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/display/cp437.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
@@ -25,29 +26,14 @@ constexpr std::array<Kind, 256> kKinds = [] {
   return kinds;
 }();
 
-// The length of the well-formed UTF-8 sequence at text[0], or 0 when there is none or it encodes
-// a C1 control (U+0080 to U+009F), which is a control to the parser, not a glyph.
-std::size_t PlainSequenceLength(const unsigned char* text, std::size_t size) {
-  const unsigned lead = text[0];
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  unsigned low = 0x80;
-  unsigned high = 0xBF;
-  if (lead == 0xC2) low = 0xA0;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;  // surrogates
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  if (size < length || text[1] < low || text[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-char32_t DecodeWellFormed(const unsigned char* text, std::size_t length) {
-  char32_t ch = text[0] & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) ch = ch << 6 | (text[i] & 0x3F);
-  return ch;
+// The character at the front of text when it is well-formed UTF-8 and a glyph; length 0 when it
+// is broken or a C1 control (U+0080 to U+009F), which is a control to the parser.
+Utf8Char PlainCharacter(std::string_view text) {
+  const Utf8Char decoded = DecodeUtf8(text, true);
+  const bool plain =
+      static_cast<int>(decoded.length) == Utf8SequenceLength(static_cast<std::uint8_t>(text[0])) &&
+      decoded.ch >= 0xA0;
+  return plain ? decoded : Utf8Char{0, 0};
 }
 
 bool Combining(char32_t ch) {
@@ -113,7 +99,7 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes) {
       } else if (kind == Kind::kControl) {
         ++at;
       } else if (const std::size_t length =
-                     kind == Kind::kUtf8Lead ? PlainSequenceLength(data + at, size - at) : 0) {
+                     kind == Kind::kUtf8Lead ? PlainCharacter(bytes.substr(at)).length : 0) {
         at += length;
       } else {
         break;
@@ -188,10 +174,9 @@ int DrawPlainText(std::string_view text, std::span<std::uint8_t, Pc::kScreenByte
         }
         break;
       default: {
-        const std::size_t length = PlainSequenceLength(data + at, text.size() - at);
-        const char32_t ch = DecodeWellFormed(data + at, length);
-        if (!Combining(ch)) put(UnicodeToCp437(ch).value_or(kReplacementGlyph));
-        at += length;
+        const Utf8Char plain = PlainCharacter(text.substr(at));
+        if (!Combining(plain.ch)) put(UnicodeToCp437(plain.ch).value_or(kReplacementGlyph));
+        at += plain.length;
         continue;
       }
     }
