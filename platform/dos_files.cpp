@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace tambrix {
 namespace fs = std::filesystem;
@@ -77,6 +79,57 @@ void SyncFolder(const fs::path& folder) {
   close(fd);
 }
 
+// Opens an ordinary file with the access flags given. Non-blocking only while opening, so a FIFO
+// put in the file's place cannot hang the open; anything but an ordinary file is then refused.
+int OpenOrdinaryFile(const std::string& host, int flags) {
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw DosError{dos_error::kAccessDenied};
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Gives the new file `fd` all that the old file at `target` was beyond its bytes: owner and group,
+// permissions, and every extended attribute (the DOS attributes, ACLs and whatever else). False
+// when any of it cannot be kept.
+bool TakeOver(int fd, const std::string& target, const struct stat& old) {
+  // The owner first: a change of owner clears the set-id bits that the permissions then bring back.
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 || fchmod(fd, old.st_mode & 07777) != 0) return false;
+  ssize_t size = listxattr(target.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = listxattr(target.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    const ssize_t length = getxattr(target.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    std::vector<char> value(static_cast<std::size_t>(length));
+    if (getxattr(target.c_str(), name, value.data(), value.size()) != length ||
+        fsetxattr(fd, name, value.data(), value.size(), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes all of bytes at a position, for putting old bytes back; false when it cannot.
+bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    const ssize_t put = pwrite(fd, bytes.data(), bytes.size(), at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    at += put;
+  }
+  return true;
+}
+
 }  // namespace
 
 DosError DosErrorFromErrno(int error, HostOperation operation) {
@@ -133,13 +186,15 @@ DosFiles::OpenFile& DosFiles::File(int handle) {
   return it->second;
 }
 
-int DosFiles::Add(int fd, OpenMode mode, std::string target, std::string temporary) {
+int DosFiles::Add(int fd, OpenMode mode, std::string path, std::string temporary) {
   int handle = kFirstHandle;
   while (files_.contains(handle)) ++handle;
   OpenFile& file = files_[handle];
   file.fd = fd;
   file.mode = mode;
-  file.target = std::move(target);
+  if (auto fault = read_faults_.find(path); fault != read_faults_.end()) file.readable = fault->second;
+  if (auto fault = write_faults_.find(path); fault != write_faults_.end()) file.writable = fault->second;
+  file.path = std::move(path);
   file.temporary = std::move(temporary);
   return handle;
 }
@@ -161,7 +216,7 @@ int DosFiles::Open(std::string_view path, OpenMode mode) {
   const std::string host = drives_.Resolve(path).native();
   if (mode == OpenMode::kReplace) return OpenReplacement(host);
 
-  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+  int flags = 0;
   if (mode == OpenMode::kRead) {
     flags |= O_RDONLY;
     struct stat st;
@@ -170,28 +225,21 @@ int DosFiles::Open(std::string_view path, OpenMode mode) {
     WritableTarget(host, mode == OpenMode::kWrite);
     flags |= O_CREAT | (mode == OpenMode::kWrite ? O_WRONLY | O_TRUNC : O_RDWR);
   }
-  // Non-blocking only while opening, so a FIFO put in the file's place cannot hang the open;
-  // anything but an ordinary file is then refused.
-  int fd = open(host.c_str(), flags, 0666);
-  if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    throw DosError{dos_error::kAccessDenied};
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const int handle = Add(fd, mode);
-  if (auto fault = read_faults_.find(host); fault != read_faults_.end())
-    files_[handle].readable = fault->second;
-  return handle;
+  return Add(OpenOrdinaryFile(host, flags), mode, host);
 }
 
 void DosFiles::FailReadsAfter(std::string_view path, std::uint64_t bytes) {
   read_faults_[drives_.Resolve(path).native()] = bytes;
 }
 
+void DosFiles::FailWritesAfter(std::string_view path, std::uint64_t bytes) {
+  write_faults_[drives_.Resolve(path).native()] = bytes;
+}
+
 int DosFiles::OpenReplacement(const std::string& target) {
   std::optional<struct stat> old = WritableTarget(target, true);
+  // A new file in the old one's place would leave its other names with the old text.
+  if (old && old->st_nlink > 1) return OpenInPlace(target);
   const fs::path folder = fs::path(target).parent_path();
   // Owner-only until the old file's permissions are copied, so its contents never show wider.
   const mode_t mode = old ? 0600 : 0666;
@@ -202,21 +250,22 @@ int DosFiles::OpenReplacement(const std::string& target) {
         (folder / (".tambrix-" + std::to_string(getpid()) + "-" + std::to_string(++replacements_) + ".tmp"))
             .native();
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    // A folder that takes no new files may still hold a list the user may write.
+    if (fd < 0 && old && (errno == EACCES || errno == EPERM)) return OpenInPlace(target);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) {
       throw DosErrorFromErrno(errno, HostOperation::kOpen);
     }
   }
-  if (old) {
-    // Keep what the old file was: owner where allowed, permissions, DOS attributes.
-    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-      // Only root may give a file away; the new file is then ours, as any edited file would be.
-    }
-    fchmod(fd, old->st_mode & 07777);
-    char value[256];
-    ssize_t length = getxattr(target.c_str(), kDosAttributeName, value, sizeof value);
-    if (length > 0) fsetxattr(fd, kDosAttributeName, value, static_cast<std::size_t>(length), 0);
+  if (old && !TakeOver(fd, target, *old)) {
+    close(fd);
+    unlink(temporary.c_str());
+    return OpenInPlace(target);
   }
   return Add(fd, OpenMode::kReplace, target, temporary);
+}
+
+int DosFiles::OpenInPlace(const std::string& target) {
+  return Add(OpenOrdinaryFile(target, O_RDWR), OpenMode::kReplace, target);
 }
 
 int DosFiles::CreateHidden(std::string_view path) {
@@ -231,7 +280,7 @@ int DosFiles::CreateHidden(std::string_view path) {
     unlink(host.c_str());
     throw DosErrorFromErrno(error, HostOperation::kOther);
   }
-  return Add(fd, OpenMode::kUpdate);
+  return Add(fd, OpenMode::kUpdate, host);
 }
 
 bool DosFiles::Fill(OpenFile& file) {
@@ -306,20 +355,36 @@ bool DosFiles::AtEnd(int handle) {
 std::size_t DosFiles::Write(int handle, std::string_view bytes) {
   OpenFile& file = File(handle);
   if (file.mode == OpenMode::kRead) throw DosError{dos_error::kAccessDenied};
+  if (file.mode == OpenMode::kReplace && file.temporary.empty()) {
+    file.pending += bytes;  // written over the old file at Close, all at once
+    return bytes.size();
+  }
   DropReadAhead(file);
+  return Store(file, bytes, std::nullopt, true);
+}
+
+std::size_t DosFiles::Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at, bool new_space) {
   std::size_t room = bytes.size();
-  if (free_space_) room = std::min<std::uint64_t>(room, *free_space_);
+  if (new_space && free_space_) room = std::min<std::uint64_t>(room, *free_space_);
   std::size_t stored = 0;
   while (stored < room) {
-    ssize_t put = write(file.fd, bytes.data() + stored, room - stored);
+    std::size_t chunk = room - stored;
+    if (file.writable) {
+      if (*file.writable == 0) throw DosErrorFromErrno(EIO, HostOperation::kWrite);
+      chunk = std::min<std::uint64_t>(chunk, *file.writable);
+    }
+    const char* from = bytes.data() + stored;
+    ssize_t put =
+        at ? pwrite(file.fd, from, chunk, *at + static_cast<off_t>(stored)) : write(file.fd, from, chunk);
     if (put < 0) {
       if (errno == EINTR) continue;
       if (DiskFull(errno)) break;
       throw DosErrorFromErrno(errno, HostOperation::kWrite);
     }
     stored += static_cast<std::size_t>(put);
+    if (file.writable) *file.writable -= static_cast<std::uint64_t>(put);
   }
-  if (free_space_) *free_space_ -= stored;
+  if (new_space && free_space_) *free_space_ -= stored;
   return stored;
 }
 
@@ -334,7 +399,9 @@ void DosFiles::Seek(int handle, std::uint64_t position) {
 
 bool DosFiles::Flush(int handle) {
   OpenFile& file = File(handle);
-  if (file.mode == OpenMode::kRead) return true;
+  // Bytes held for writing over the old file have not gone out yet.
+  if (file.mode == OpenMode::kRead || (file.mode == OpenMode::kReplace && file.temporary.empty()))
+    return true;
   if (fsync(file.fd) == 0) return true;
   if (DiskFull(errno)) return false;
   throw DosErrorFromErrno(errno, HostOperation::kWrite);
@@ -345,7 +412,9 @@ void DosFiles::Close(int handle) {
   if (it == files_.end()) throw DosError{dos_error::kInvalidHandle};
   OpenFile file = std::move(it->second);
   files_.erase(it);
-  if (file.mode == OpenMode::kReplace) {
+  if (file.mode == OpenMode::kReplace && file.temporary.empty()) {
+    CommitInPlace(file);
+  } else if (file.mode == OpenMode::kReplace) {
     Commit(file);
   } else if (close(file.fd) != 0 && errno != EINTR) {
     throw DosErrorFromErrno(errno, HostOperation::kWrite);
@@ -362,8 +431,62 @@ void DosFiles::Commit(OpenFile& file) {
   int fd = file.fd;
   file.fd = -1;
   if (close(fd) != 0 && errno != EINTR) give_up(errno, HostOperation::kWrite);
-  if (rename(file.temporary.c_str(), file.target.c_str()) != 0) give_up(errno, HostOperation::kOther);
-  SyncFolder(fs::path(file.target).parent_path());
+  if (rename(file.temporary.c_str(), file.path.c_str()) != 0) give_up(errno, HostOperation::kOther);
+  SyncFolder(fs::path(file.path).parent_path());
+}
+
+// The new bytes go over the old file, which is never left short or empty: the old bytes are read
+// first; the file grows to the new length before any old byte is overwritten, so a full disk shows
+// before anything changed; a failed write puts the old bytes back; and only once the new bytes are
+// on the disk is the file cut to their length.
+void DosFiles::CommitInPlace(OpenFile& file) {
+  const std::string& fresh = file.pending;
+  struct stat st;
+  std::string old;
+  if (fstat(file.fd, &st) == 0) old.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t have = 0;
+  while (have < old.size()) {
+    const ssize_t got = pread(file.fd, old.data() + have, old.size() - have, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      const int error = got < 0 ? errno : EIO;
+      close(file.fd);
+      throw DosErrorFromErrno(error, HostOperation::kRead);
+    }
+    have += static_cast<std::size_t>(got);
+  }
+  const auto old_size = static_cast<off_t>(old.size());
+  auto put_back_and_fail = [&](const DosError& error) {
+    WriteAllAt(file.fd, old, 0);
+    if (ftruncate(file.fd, old_size) == 0) fsync(file.fd);
+    close(file.fd);
+    throw error;
+  };
+  // Stores all of bytes at a position; what went wrong when it could not.
+  auto store_all = [&](std::string_view bytes, off_t at, bool new_space) -> std::optional<DosError> {
+    try {
+      if (Store(file, bytes, at, new_space) < bytes.size()) return DosError{dos_error::kDiskFull};
+    } catch (const DosError& error) {
+      return error;
+    }
+    return std::nullopt;
+  };
+
+  if (fresh.size() > old.size()) {
+    if (auto error = store_all(std::string_view(fresh).substr(old.size()), old_size, true))
+      put_back_and_fail(*error);
+  }
+  const std::string_view head = std::string_view(fresh).substr(0, std::min(fresh.size(), old.size()));
+  if (auto error = store_all(head, 0, false)) put_back_and_fail(*error);
+  if (fsync(file.fd) != 0) {
+    put_back_and_fail(DiskFull(errno) ? DosError{dos_error::kDiskFull}
+                                      : DosErrorFromErrno(errno, HostOperation::kWrite));
+  }
+  if (fresh.size() < old.size() &&
+      (ftruncate(file.fd, static_cast<off_t>(fresh.size())) != 0 || fsync(file.fd) != 0)) {
+    put_back_and_fail(DosErrorFromErrno(errno, HostOperation::kWrite));
+  }
+  if (close(file.fd) != 0 && errno != EINTR) throw DosErrorFromErrno(errno, HostOperation::kWrite);
 }
 
 void DosFiles::Abandon(int handle) noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,8 +27,10 @@ enum class OpenMode {
   kWrite,    // created when missing, emptied when present; an existing hidden or system file
              // is refused, as DOS refuses to create over one
   kUpdate,   // binary reading and writing at any position; created when missing
-  kReplace,  // like kWrite, but the new bytes go to a file beside the old one, which stays whole
-             // until Close puts the new one in its place
+  kReplace,  // like kWrite, but the old file stays whole until Close puts the new bytes in its
+             // place: a new file beside it takes its place in one step where that keeps all the old
+             // file was (owner, group, links, extended attributes); otherwise the bytes are
+             // written over it at Close, which puts the old bytes back if that write fails
 };
 
 // The host operation that met an errno; a few errors mean different things for each.
@@ -81,8 +85,7 @@ class DosFiles {
   // Forces what was written onto the disk. False when the disk filled up before all of it got
   // there (the late form of a short write).
   bool Flush(int handle);
-  // Closes the handle; a kReplace file is flushed and then takes the old file's place (and its
-  // permissions, owner and DOS attributes) in one step.
+  // Closes the handle; a kReplace file's new bytes are flushed and take the old file's place.
   void Close(int handle);
   // Closes without any error; a kReplace file is thrown away and the old file stays as it was.
   void Abandon(int handle) noexcept;
@@ -96,33 +99,42 @@ class DosFiles {
   // Test seam: a disk with this many bytes free (shared by all files); writes beyond it store
   // what fits, as on a disk that fills up. Nothing means the host's own space.
   void LimitFreeSpace(std::optional<std::uint64_t> bytes) { free_space_ = bytes; }
-  // Test seam: every later opening of the file at this path reads this many bytes, then fails as
-  // a disk's read fault does.
+  // Test seams: every later opening of the file at this path reads (writes) this many bytes, then
+  // fails as a disk's read (write) fault does.
   void FailReadsAfter(std::string_view path, std::uint64_t bytes);
+  void FailWritesAfter(std::string_view path, std::uint64_t bytes);
 
  private:
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
-    std::string target;                     // kReplace: the file to be replaced
-    std::string temporary;                  // kReplace: the new file beside it
+    std::string path;                       // on the host; for kReplace the file to be replaced
+    std::string temporary;                  // kReplace: the new file beside it, where that route was taken
+    std::string pending;                    // kReplace written over the old file: the new bytes, until Close
     std::vector<char> buffer;               // bytes read ahead
     std::size_t next = 0;                   // next unread byte in buffer
-    std::optional<std::uint64_t> readable;  // test seam: bytes left before a read fault
+    std::optional<std::uint64_t> readable;  // test seams: bytes left before a read or write fault
+    std::optional<std::uint64_t> writable;
   };
 
   OpenFile& File(int handle);
-  int Add(int fd, OpenMode mode, std::string target = {}, std::string temporary = {});
+  int Add(int fd, OpenMode mode, std::string path, std::string temporary = {});
   bool Fill(OpenFile& file);           // reads ahead when the buffer is used up; false at the end
   void DropReadAhead(OpenFile& file);  // puts the host position back where the reader stands
   int OpenReplacement(const std::string& target);
+  int OpenInPlace(const std::string& target);
+  // Stores bytes at the file's position, or at `at`; returns the count stored, short when the disk
+  // is full. `new_space`: whether they take space the file does not hold yet.
+  std::size_t Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at, bool new_space);
   void Commit(OpenFile& file);
+  void CommitInPlace(OpenFile& file);
 
   const DriveMap& drives_;
   std::map<int, OpenFile> files_;
   std::optional<std::uint64_t> free_space_;
   std::map<std::string, std::uint64_t> read_faults_;  // host path: bytes readable before the fault
-  unsigned replacements_ = 0;                         // numbers the temporary files of kReplace
+  std::map<std::string, std::uint64_t> write_faults_;
+  unsigned replacements_ = 0;  // numbers the temporary files of kReplace
 };
 
 // Owns one open handle: closes it on Close, and abandons it when it goes out of scope still open,

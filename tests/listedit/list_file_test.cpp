@@ -239,6 +239,33 @@ TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
   EXPECT_EQ(files.GetAttributes(kPath) & attribute::kReadOnly, attribute::kReadOnly);
 }
 
+TEST_F(ListFileTest, FailedSavesOverAFileWithOtherLinksPutTheOldBytesBack) {
+  // A list with a second name is written over in place, so the failures meet the old file itself.
+  const List edited = ListOf({"a much longer list than the one on the disk", "second"});
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int code;
+  };
+  const Case cases[] = {
+      {"a disk too full for the longer list", [&] { files.LimitFreeSpace(5); }, 61},
+      {"a write fault part-way", [&] { files.FailWritesAfter(kPath, 5); }, 72},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    WriteBytes(file, kThreeEntryFile);
+    fs::create_hard_link(file, c / "other.dat");
+    files.LimitFreeSpace(std::nullopt);
+    t.arrange();
+    EXPECT_EQ(FailureOf([&] { SaveList(files, kPath, edited); }), t.code);
+    EXPECT_EQ(ReadBytes(file), kThreeEntryFile);
+    EXPECT_EQ(ReadBytes(c / "other.dat"), kThreeEntryFile);
+    EXPECT_EQ(FolderListing(c), (std::vector<std::string>{"other.dat", "tambrix.dat"}));
+    EXPECT_EQ(files.OpenCount(), 0u);
+  }
+}
+
 TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
   position.entry = 1;
   AppendEntry(list, position, " ls -l | // x ");

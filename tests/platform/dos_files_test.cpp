@@ -5,8 +5,10 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/test_drives.h"
+#include "support/capabilities.h"
 
 namespace tambrix {
 namespace {
@@ -236,6 +238,89 @@ TEST_F(DosFilesTest, ReplacementTakesTheOldFilesPlaceOnlyWhenClosed) {
   }
   EXPECT_EQ(ReadBytes(c / "real.dat"), "via link");
   EXPECT_EQ(FolderListing(c), (std::vector<std::string>{"List.dat", "real.dat"}));
+}
+
+// Replaces the file's text through the DOS name C:\<name>, as a save does.
+void Replace(DosFiles& files, const std::string& name, const std::string& text) {
+  DosFile file(files, "C:\\" + name, OpenMode::kReplace);
+  ASSERT_EQ(files.Write(file.handle(), text), text.size());
+  ASSERT_TRUE(files.Flush(file.handle()));
+  file.Close();
+}
+
+ino_t Inode(const fs::path& file) {
+  struct stat st;
+  EXPECT_EQ(stat(file.c_str(), &st), 0);
+  return st.st_ino;
+}
+
+TEST_F(DosFilesTest, ReplacementKeepsEveryExtendedAttribute) {
+  WriteBytes(c / "list.dat", "old");
+  if (!KeepsExtendedAttributes(c)) GTEST_SKIP() << "no extended attributes here";
+  ASSERT_EQ(setxattr((c / "list.dat").c_str(), "user.DOSATTRIB", "0x20", 4, 0), 0);
+  ASSERT_EQ(setxattr((c / "list.dat").c_str(), "user.note", "kept", 4, 0), 0);
+  Replace(files, "list.dat", "new");
+  EXPECT_EQ(ReadBytes(c / "list.dat"), "new");
+  char value[16] = {};
+  EXPECT_EQ(getxattr((c / "list.dat").c_str(), "user.note", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
+  EXPECT_EQ(files.GetAttributes("C:\\list.dat"), attribute::kArchive);
+}
+
+TEST_F(DosFilesTest, ReplacementOfAFileWithOtherLinksWritesOverItForAllItsNames) {
+  WriteBytes(c / "list.dat", "the old text");
+  fs::create_hard_link(c / "list.dat", c / "other.dat");
+  const ino_t inode = Inode(c / "list.dat");
+  for (const std::string text : {"a longer text than the old one", "short", ""}) {
+    SCOPED_TRACE(text);
+    Replace(files, "list.dat", text);
+    EXPECT_EQ(ReadBytes(c / "list.dat"), text);
+    EXPECT_EQ(ReadBytes(c / "other.dat"), text);
+    EXPECT_EQ(Inode(c / "list.dat"), inode);
+  }
+  EXPECT_EQ(FolderListing(c), (std::vector<std::string>{"list.dat", "other.dat"}));
+}
+
+TEST_F(DosFilesTest, ReplacementInAFolderThatTakesNoNewFilesWritesOverTheFile) {
+  WriteBytes(c / "list.dat", "the old text");
+  fs::permissions(c, fs::perms(0555));
+  {
+    testing_support::WithoutCapabilities ordinary_user(testing_support::kFileAccessOverride);
+    Replace(files, "list.dat", "new");
+    // A file that is not there yet still cannot be made.
+    EXPECT_EQ(ErrorOf([&] { files.Open("C:\\new.dat", OpenMode::kReplace); }).dos_error,
+              dos_error::kAccessDenied);
+  }
+  fs::permissions(c, fs::perms(0755));
+  EXPECT_EQ(ReadBytes(c / "list.dat"), "new");
+  EXPECT_EQ(FolderListing(c), std::vector<std::string>{"list.dat"});
+}
+
+TEST_F(DosFilesTest, ReplacementKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
+  constexpr uid_t kOther = 4242;
+  constexpr gid_t kShared = 4243;
+  auto owner = [](const fs::path& file) {
+    struct stat st;
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
+    return std::pair{st.st_uid, st.st_gid};
+  };
+  WriteBytes(c / "list.dat", "the old text");
+  ASSERT_EQ(chown((c / "list.dat").c_str(), kOther, kShared), 0);
+  fs::permissions(c / "list.dat", fs::perms(0664));
+  Replace(files, "list.dat", "by root");
+  EXPECT_EQ(owner(c / "list.dat"), std::pair(kOther, kShared));
+  EXPECT_EQ(Mode(c / "list.dat"), 0664u);
+
+  // A user who may write a shared list but not give a file away: the list keeps its owner.
+  fs::permissions(c / "list.dat", fs::perms(0666));
+  {
+    testing_support::WithoutCapabilities ordinary_user({CAP_CHOWN, CAP_FOWNER});
+    Replace(files, "list.dat", "by another user");
+  }
+  EXPECT_EQ(ReadBytes(c / "list.dat"), "by another user");
+  EXPECT_EQ(owner(c / "list.dat"), std::pair(kOther, kShared));
+  EXPECT_EQ(FolderListing(c), std::vector<std::string>{"list.dat"});
 }
 
 TEST_F(DosFilesTest, AFullDiskStoresWhatFitsAndSaysHowMuch) {

@@ -2,9 +2,7 @@
 // pop-up's screens and keys, the list file, and what the interrupted program gets typed.
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "resident/startup.h"
 #include "resident/titles.h"
 #include "resident_world.h"
+#include "support/capabilities.h"
 #include "support/printer_port.h"
 
 namespace tambrix {
@@ -497,33 +496,11 @@ TEST(TambrixScenario, SecondCopyEndsSilentlyAndTheResidentCopyAnswers) {
   EXPECT_FALSE(std::filesystem::exists(second.SwapPath()));
 }
 
-// Takes away root's right to read any file, for as long as it lives, so that a file without
-// permissions is unreadable to these tests also when they run as root.
-class WithoutFileAccessOverride {
- public:
-  WithoutFileAccessOverride() {
-    if (geteuid() != 0 || syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    active_ = syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~WithoutFileAccessOverride() {
-    if (active_) syscall(SYS_capset, &header_, saved_);
-  }
-  WithoutFileAccessOverride(const WithoutFileAccessOverride&) = delete;
-  WithoutFileAccessOverride& operator=(const WithoutFileAccessOverride&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
-
 TEST(TambrixScenario, UnreadableListFileFailsIntoTheEditorWithoutTitleAndPanel) {
   Tambrix t;
   t.WriteListFile("secret\r\n");
   chmod(t.Drive("tambrix.dat").c_str(), 0);
-  WithoutFileAccessOverride no_override;
+  testing_support::WithoutCapabilities no_override(testing_support::kFileAccessOverride);
   Screen before;
   Screen report;
   Screen editor;
