@@ -5,6 +5,8 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "platform/test_drives.h"
@@ -265,6 +267,40 @@ TEST_F(DosFilesTest, ReplacementKeepsEveryExtendedAttribute) {
   EXPECT_EQ(getxattr((c / "list.dat").c_str(), "user.note", value, sizeof value), 4);
   EXPECT_STREQ(value, "kept");
   EXPECT_EQ(files.GetAttributes("C:\\list.dat"), attribute::kArchive);
+}
+
+// An access ACL in the kernel's form: version 2, then (tag, permissions, id) for the owner, one
+// more user (uid 4242, read), the owning group, the mask and others.
+std::string AccessAcl() {
+  std::string acl;
+  auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (auto [tag, permissions, id] :
+       {std::tuple{0x01u, 6u, ~0u}, std::tuple{0x02u, 4u, 4242u}, std::tuple{0x04u, 4u, ~0u},
+        std::tuple{0x10u, 6u, ~0u}, std::tuple{0x20u, 4u, ~0u}}) {
+    put(tag, 2);
+    put(permissions, 2);
+    put(id, 4);
+  }
+  return acl;
+}
+
+TEST_F(DosFilesTest, ReplacementKeepsTheAccessControlList) {
+  WriteBytes(c / "list.dat", "old");
+  const std::string acl = AccessAcl();
+  if (setxattr((c / "list.dat").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no access control lists here";
+  }
+  Replace(files, "list.dat", "new");
+  std::string kept(acl.size() + 16, '\0');
+  const ssize_t length =
+      getxattr((c / "list.dat").c_str(), "system.posix_acl_access", kept.data(), kept.size());
+  ASSERT_GT(length, 0);
+  kept.resize(static_cast<std::size_t>(length));
+  EXPECT_EQ(kept, acl);
+  EXPECT_EQ(ReadBytes(c / "list.dat"), "new");
 }
 
 TEST_F(DosFilesTest, ReplacementOfAFileWithOtherLinksWritesOverItForAllItsNames) {
