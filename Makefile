@@ -1,10 +1,13 @@
 # make run: build and start Tambrix in this terminal. make test: build and run every test,
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
+# make install / uninstall: into PREFIX (DESTDIR honoured); make deb: a Debian package in build/.
+PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux \
+            groff-base dpkg-dev
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PREFIX ?= /usr/local
 
-.PHONY: run test build build-asan deps fuzz bench clean
+.PHONY: run test build build-asan deps fuzz bench clean install uninstall deb
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -35,6 +38,17 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBRIX_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@for f in build-fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-20} -rss_limit_mb=512 || exit 1; done
+
+# Every install adds what it put down to build/installed.txt; uninstall removes all of it.
+install: build
+	DESTDIR="$(DESTDIR)" TAMBRIX_INSTALL_RECORD="$(CURDIR)/build/installed.txt" \
+	  cmake --install build --prefix "$(abspath $(patsubst ~%,$(HOME)%,$(PREFIX)))"
+
+uninstall:
+	cmake -DRECORD="$(CURDIR)/build/installed.txt" -P cmake/uninstall.cmake
+
+deb: build
+	cd build && cpack
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -1,0 +1,30 @@
+# Removes what installs recorded (see install_record_end.cmake): every file, then every folder an
+# install made, deepest first and only while empty, so that nothing of the user's goes with it.
+# The record goes last.
+# Usage: cmake -DRECORD=<record file> -P uninstall.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT EXISTS "${RECORD}")
+  message(STATUS "Nothing to uninstall: there is no ${RECORD}")
+  return()
+endif()
+file(STRINGS "${RECORD}" installed)
+list(REMOVE_DUPLICATES installed)
+set(folders)
+foreach(path IN LISTS installed)
+  if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")
+    list(APPEND folders "${path}")
+  elseif(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing ${path}")
+    file(REMOVE "${path}")
+  endif()
+endforeach()
+# A folder's path begins with its parent's, so in reverse order it comes before its parent.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  file(GLOB left LIST_DIRECTORIES true "${folder}/*")
+  if(NOT left)
+    message(STATUS "Removing ${folder}/")
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
+file(REMOVE "${RECORD}")
