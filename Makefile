@@ -6,6 +6,8 @@ PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev lib
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
+# The build's own progress only: no "Entering directory" line for every target, no echoed commands.
+MAKEFLAGS += --no-print-directory --silent
 
 .PHONY: run test build build-asan deps fuzz bench clean install uninstall deb
 
@@ -24,8 +26,10 @@ build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAMBRIX_SANITIZE=ON -DTAMBRIX_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
+# The session's status is the shell's; make adds no "Error" line after a shell whose last command
+# failed, since that would read as a failed build.
 run: build
-	./build/tambrix $(ARGS)
+	-@./build/tambrix $(ARGS)
 
 test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
