@@ -269,9 +269,10 @@ int DosFiles::OpenInPlace(const std::string& target) {
 }
 
 int DosFiles::CreateHidden(std::string_view path) {
-  const std::string host = drives_.Resolve(path).native();
-  WritableTarget(host, false);
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  // Only ever a new file: a link, or a file that has other names, could lead what is written
+  // into some other file.
+  const std::string host = drives_.Locate(path).native();
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
   if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
   if (fchmod(fd, 0600) != 0 ||
       (fsetxattr(fd, kDosAttributeName, "0x2", 3, 0) != 0 && !NoExtendedAttributes(errno))) {

@@ -68,6 +68,7 @@ class DosFiles {
 
   int Open(std::string_view path, OpenMode mode);
   // A new file for the resident's swap image: readable by its owner only, hidden, open for update.
+  // Anything already under the name, a link included, is refused (kFileExists).
   int CreateHidden(std::string_view path);
 
   // One line in the text read form: it ends at CR, a LF right after the CR belongs to the line

@@ -153,7 +153,9 @@ std::string DriveMap::CurrentDirectory() const {
   return form;
 }
 
-fs::path DriveMap::Resolve(std::string_view dos_path) const {
+fs::path DriveMap::Locate(std::string_view dos_path) const { return Entry(dos_path).path; }
+
+DriveMap::Located DriveMap::Entry(std::string_view dos_path) const {
   if (dos_path.find('\0') != std::string_view::npos) throw DosError{dos_error::kPathNotFound};
   char drive = 0;
   std::string_view rest = dos_path;
@@ -182,21 +184,27 @@ fs::path DriveMap::Resolve(std::string_view dos_path) const {
   }
 
   const fs::path root = Root(drive);
-  fs::path host = root;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool last = i + 1 == names.size();
-    std::string existing = ExistingName(host, names[i]);
-    if (existing.empty()) {
-      if (!last) throw DosError{dos_error::kPathNotFound};
-      host /= names[i];  // a new file keeps the case it was given
-      break;
-    }
-    host /= existing;
+  if (names.empty()) return {root, root};
+  fs::path folder = root;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    std::string existing = ExistingName(folder, names[i]);
+    if (existing.empty()) throw DosError{dos_error::kPathNotFound};
+    folder /= existing;
     std::error_code error;
-    if (!last && !fs::is_directory(host, error)) throw DosError{dos_error::kPathNotFound};
+    if (!fs::is_directory(folder, error)) throw DosError{dos_error::kPathNotFound};
   }
   std::error_code error;
-  fs::path resolved = fs::weakly_canonical(host, error);
+  folder = fs::weakly_canonical(folder, error);
+  if (error) throw DosError{dos_error::kPathNotFound};
+  if (!Inside(folder, root)) throw DosError{dos_error::kAccessDenied};
+  const std::string existing = ExistingName(folder, names.back());
+  return {root, folder / (existing.empty() ? names.back() : existing)};  // a new file keeps the case given
+}
+
+fs::path DriveMap::Resolve(std::string_view dos_path) const {
+  const Located entry = Entry(dos_path);
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(entry.path, error);
   // A link whose target does not exist yet: a new file would be made where it points.
   std::error_code missing;  // a path that is not there is no link
   for (int hops = 0; !error && fs::is_symlink(resolved, missing); ++hops) {
@@ -204,7 +212,7 @@ fs::path DriveMap::Resolve(std::string_view dos_path) const {
     resolved = fs::weakly_canonical(resolved.parent_path() / fs::read_symlink(resolved, error), error);
   }
   if (error) throw DosError{dos_error::kPathNotFound};
-  if (!Inside(resolved, root)) throw DosError{dos_error::kAccessDenied};
+  if (!Inside(resolved, entry.root)) throw DosError{dos_error::kAccessDenied};
   return resolved;
 }
 

@@ -76,12 +76,22 @@ class DriveMap {
   // is canonical, so a symlinked file resolves to the file it names.
   std::filesystem::path Resolve(std::string_view dos_path) const;
 
+  // The host path of a DOS path's entry itself, as Resolve finds it, except that a link in the
+  // last place is not followed: the path names the link. For work on the name, not on a file
+  // it may point at.
+  std::filesystem::path Locate(std::string_view dos_path) const;
+
   // The host's current directory in DOS form: on the drive whose root holds it most closely (a
   // mapped drive before Z:), e.g. "C:\" in a root or "Z:\home\ann\src" elsewhere. Host names are
   // kept byte for byte, so the form resolves back to the same folder.
   std::string CurrentDirectory() const;
 
  private:
+  struct Located {
+    std::filesystem::path root;  // of the drive
+    std::filesystem::path path;
+  };
+  Located Entry(std::string_view dos_path) const;
   // A drive's root folder, or the error that stands for it; create makes the default C: folder.
   std::variant<std::filesystem::path, DosError> Find(char drive, bool create) const;
 

@@ -41,6 +41,9 @@ class ResidentHost {
 
   // One line of text for the standard error device.
   virtual void ReportOnStandardError(std::string_view line) = 0;
+  // One line for the user's standard error once the program has ended and the terminal is theirs
+  // again: what the program's own report on the PC's screen cannot say.
+  virtual void ReportAfterwards(std::string_view line) = 0;
 
   // The program has unloaded and leaves memory: the interrupted program goes on without it (the
   // terminal host relays the shell straight to the terminal until it ends). Returns the status

@@ -9,6 +9,7 @@
 #include "platform/hot_key.h"
 #include "platform/pc.h"
 #include "platform/resident_host.h"
+#include "platform/swap_file_trouble.h"
 
 namespace tambrix {
 namespace {
@@ -88,17 +89,19 @@ WakeReason ResidentServices::SleepUntilWoken(std::string_view swap_name, std::st
 
 void ResidentServices::Install(std::string_view swap_name, const std::string& image) {
   const std::optional<std::string> name = SwapNameInDosForm(swap_name);
-  if (!name) throw Failure{kBadSwapName};
+  if (!name) {
+    host_.ReportAfterwards(BadSwapNameTrouble(swap_name));
+    throw Failure{kBadSwapName};
+  }
   try {
     swap_.emplace(files_, *name, image, std::max(image.size(), kInterruptedBytes));
-  } catch (const DosError&) {
-    throw Failure{kSwapFileFailed};
-  } catch (const SwapError&) {
+  } catch (const DosError& error) {
+    host_.ReportAfterwards(SwapFileTrouble(files_.drives(), *name, error));
     throw Failure{kSwapFileFailed};
   }
   if (files_.OpenCount() != 0) {
-    swap_->Delete();
     swap_.reset();
+    host_.ReportAfterwards("tambrix: cannot install while a file is still open");
     throw Failure{kFileStillOpen};
   }
   armed_ = true;

@@ -68,7 +68,9 @@ class ResidentServices {
   // a vector on this platform, and only where a resident copy is reachable; any other is not issued.
   void CallInterrupt(int number, RegisterImage& regs);
 
-  // The first call installs (throws Failure 64, 5 or 55) and returns at the first wake; every
+  // The first call installs (throws Failure 64, 5 or 55, and reports the cause afterwards) and
+  // returns at the first wake; `swap_name` begins the sequence of swap names, and the session
+  // takes the first that no living session holds (see SwapFile). Every
   // later call swaps the program out and returns at the next wake. `image` is the program's half
   // of the memory image: written out here, read back at the wake. For an installed-test wake
   // `regs` receives the caller's registers; the caller receives `regs` at the next sleep.

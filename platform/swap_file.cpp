@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <utility>
@@ -39,54 +41,90 @@ std::uint64_t NewToken() {
   return (std::uint64_t{random()} << 32) | random();
 }
 
-// Runs `io` on the swap file opened for update. Every failure of the file services is a swap
-// failure. The file must be there already: opening for update would create a missing one.
-void Access(DosFiles& files, const std::string& name, const std::function<void(int)>& io) {
-  try {
-    files.GetAttributes(name);
-    DosFile file(files, name, OpenMode::kUpdate);
-    io(file.handle());
-    file.Close();
-  } catch (const DosError&) {
-    throw SwapError{};
+// Holds the lock of the folder a swap file is taken in, from looking at a name until the new
+// file under it is locked: two sessions starting at once must not both take one stale name, nor
+// one of them delete the file the other has just made. Where the folder cannot be locked the
+// sessions go on without.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
   }
-}
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
 
-// Takes the lock on the swap file's host file, made empty if it is missing, before anything is
-// written to it: two sessions whose swap names meet in one file must not overwrite each other.
-int LockHostFile(const DosFiles& files, const std::string& name) {
-  const std::string host = files.drives().Resolve(name).native();
-  const int fd = open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-  if (fd < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    throw DosError{dos_error::kSharingViolation};
-  }
-  return fd;
+ private:
+  int fd_;
+};
+
+// A living session keeps its swap file locked; the lock dies with the session, however it ends.
+bool HeldByLivingSession(const std::filesystem::path& host) {
+  const int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
 }
 
 }  // namespace
 
-SwapFile::SwapFile(DosFiles& files, std::string name, std::string_view first, std::size_t capacity)
+std::string NumberedSwapName(std::string_view first, int number) {
+  if (number == 0) return std::string(first);
+  const std::size_t leaf = first.rfind('\\') + 1;
+  const std::size_t dot = first.find('.', leaf);
+  char extension[8];
+  std::snprintf(extension, sizeof extension, ".S%02d", number);
+  return std::string(first.substr(0, dot)) + extension;
+}
+
+SwapFile::SwapFile(DosFiles& files, std::string_view first_name, std::string_view first_block,
+                   std::size_t capacity)
     : files_(files),
-      name_(std::move(name)),
       half_((capacity + kHeaderBytes + kGranule - 1) / kGranule * kGranule),
-      token_(NewToken()),
-      lock_(LockHostFile(files, name_)) {
-  std::string contents = Frame(first);
+      token_(NewToken()) {
+  std::string contents = Frame(first_block);
   contents.resize(2 * half_, '\0');
-  int handle = -1;
+  for (int number = 0; number < kSwapNames; ++number) {
+    name_ = NumberedSwapName(first_name, number);
+    if (Create(contents)) return;
+  }
+  throw DosError{dos_error::kSharingViolation};
+}
+
+bool SwapFile::Create(std::string_view contents) {
+  const std::filesystem::path found = files_.drives().Locate(name_);
+  FolderLock folder(found.parent_path());
+  struct stat info {};
+  if (lstat(found.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode) && HeldByLivingSession(found)) return false;
+    // Left by a session that is gone, or a link or anything else that no session makes: the
+    // name is freed, and whatever it led to stays as it is.
+    if (unlink(found.c_str()) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  }
+  int handle = files_.CreateHidden(name_);
+  host_ = files_.drives().Locate(name_);
+  lock_ = open(host_.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (lock_ >= 0 && fstat(lock_, &info) == 0) {
+    flock(lock_, LOCK_EX | LOCK_NB);  // nobody else can be at it: the folder is locked
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
   try {
-    handle = files_.CreateHidden(name_);
+    if (lock_ < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
     const bool whole = files_.Write(handle, contents) == contents.size();
     files_.Close(std::exchange(handle, -1));
-    if (!whole) throw SwapError{};
+    if (!whole) throw DosError{dos_error::kDiskFull};
   } catch (...) {
     files_.Abandon(handle);
-    Delete();
-    close(lock_);
+    unlink(host_.c_str());  // still ours: the folder is locked
+    if (lock_ >= 0) close(std::exchange(lock_, -1));
     throw;
   }
+  return true;
 }
 
 std::string SwapFile::Frame(std::string_view block) const {
@@ -98,10 +136,28 @@ std::string SwapFile::Frame(std::string_view block) const {
   return framed;
 }
 
+bool SwapFile::StillOurs() const {
+  struct stat info {};
+  return lock_ >= 0 && lstat(host_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+// Runs `io` on the swap file opened for update. Every failure of the file services is a swap
+// failure, and so is a name that no longer leads to our file.
+void SwapFile::Access(const std::function<void(int)>& io) {
+  if (!StillOurs()) throw SwapError{};
+  try {
+    DosFile file(files_, name_, OpenMode::kUpdate);
+    io(file.handle());
+    file.Close();
+  } catch (const DosError&) {
+    throw SwapError{};
+  }
+}
+
 void SwapFile::Write(int half, std::string_view block) {
   const std::string framed = Frame(block);
   if (framed.size() > half_) throw SwapError{};
-  Access(files_, name_, [&](int handle) {
+  Access([&](int handle) {
     files_.Seek(handle, half * half_);
     if (files_.Write(handle, framed) != framed.size()) throw SwapError{};
   });
@@ -109,7 +165,7 @@ void SwapFile::Write(int half, std::string_view block) {
 
 std::string SwapFile::Read(int half) {
   std::string block;
-  Access(files_, name_, [&](int handle) {
+  Access([&](int handle) {
     files_.Seek(handle, half * half_);
     const std::string header = files_.Read(handle, kHeaderBytes);
     if (header.size() != kHeaderBytes || GetLittle(header, 0, 8) != token_) throw SwapError{};
@@ -121,12 +177,14 @@ std::string SwapFile::Read(int half) {
   return block;
 }
 
-SwapFile::~SwapFile() { close(lock_); }
+SwapFile::~SwapFile() {
+  Delete();
+  if (lock_ >= 0) close(lock_);
+}
 
+// The lock is still held here, so no other session has taken the name meanwhile.
 void SwapFile::Delete() noexcept {
-  try {
-    files_.Delete(name_);
-  } catch (const DosError&) {}
+  if (StillOurs()) unlink(host_.c_str());
 }
 
 }  // namespace tambrix

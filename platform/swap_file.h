@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,21 +15,38 @@ class DosFiles;
 // The swap file could not be written or read whole, or does not hold what was written to it.
 struct SwapError {};
 
+// How many swap names one folder offers: the name the program asks for, then the same name with
+// the extensions S01 to S99.
+inline constexpr int kSwapNames = 100;
+
+// The swap name of that number (0 to kSwapNames - 1) in the sequence that starts with `first`:
+// "C:\TAMBRIX.SWP", "C:\TAMBRIX.S01", ... "C:\TAMBRIX.S99". Every name stays an 8.3 DOS name on
+// the same drive, so the drive tambcfg chose decides where every session's swap file lives.
+std::string NumberedSwapName(std::string_view first, int number);
+
 // A resident program's swap file: two halves of a size fixed at installation, each holding one
 // block framed by the installation's token (so a file that some other session put in its place
-// is not taken for ours), the block's length and a checksum. The file is opened for each swap
-// and closed after it, so a file that went missing is noticed at the next swap.
+// is not taken for ours), the block's length and a checksum.
+//
+// Several sessions share a drive: each takes the first name of the sequence that no living
+// session holds, and holds it locked (flock) for its life. A file under a name that nobody holds
+// was left by a session that died; the name is freed and a new file made, never written through,
+// so a link or a file with other names in that place cannot lead the swap data anywhere else.
+// The file is opened by name for each swap and closed after it, so a file that went missing, or
+// was replaced, is noticed at the next swap.
 class SwapFile {
  public:
   // Creates the file hidden and readable by its owner only, both halves sized for blocks of up to
-  // `capacity` bytes, with `first` in the first half. Throws DosError, or SwapError for a short
-  // write; the file is then gone. The file stays locked (flock) for the object's life: a file
-  // that another session holds is not touched, and its creation fails with a sharing violation.
-  SwapFile(DosFiles& files, std::string name, std::string_view first, std::size_t capacity);
+  // `capacity` bytes, with `first_block` in the first half. Throws DosError: the cause of the
+  // first name that could not be taken for a reason other than being held, a full disk
+  // (kDiskFull) for a short write, or kSharingViolation when every name is held.
+  SwapFile(DosFiles& files, std::string_view first_name, std::string_view first_block, std::size_t capacity);
+  // The file goes with its session, however the session ends.
   ~SwapFile();
   SwapFile(const SwapFile&) = delete;
   SwapFile& operator=(const SwapFile&) = delete;
 
+  // The name this session took.
   const std::string& name() const { return name_; }
   std::uint64_t size() const { return 2 * half_; }
 
@@ -33,17 +54,26 @@ class SwapFile {
   void Write(int half, std::string_view block);
   std::string Read(int half);
 
-  // Best effort: a swap file that cannot be deleted is no reason to stop.
+  // Best effort: a swap file that cannot be deleted is no reason to stop. Only our own file is
+  // deleted, never one that another session has since made under the name.
   void Delete() noexcept;
 
  private:
+  // False when a living session holds the name.
+  bool Create(std::string_view contents);
   std::string Frame(std::string_view block) const;
+  // The name still leads to the file we made, not to a link or another file put in its place.
+  bool StillOurs() const;
+  void Access(const std::function<void(int)>& io);
 
   DosFiles& files_;
   std::string name_;
+  std::filesystem::path host_;
   std::uint64_t half_ = 0;
   std::uint64_t token_ = 0;
   int lock_ = -1;  // a descriptor of the file that holds its lock
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 }  // namespace tambrix

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
     outcome.standard_error += std::string("tambrix: ") + error.what() + "\n";
   } catch (const Failure& failure) {
     outcome.standard_error += "tambrix: run-time error " + std::to_string(failure.code) + "\n";
+  } catch (const EndRequested& end) {
+    outcome.ended_by = end.signal;  // everything of the session is put away by now
   }
   tty->Leave();
   std::fputs(outcome.standard_error.c_str(), stderr);

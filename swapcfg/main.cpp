@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/failure.h"
 #include "platform/pc.h"
+#include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
 #include "swapcfg/program_file.h"
@@ -37,6 +38,9 @@ int main() {
       return outcome;
     });
     terminal.Draw(pc);  // the cleared screen, for as long as the terminal shows it
+  } catch (const EndRequested& end) {
+    tty->Leave();
+    SignalWatch::EndBy(end.signal);
   } catch (const Failure& failure) {
     // No failure path of its own: the platform's default report.
     tty->Leave();

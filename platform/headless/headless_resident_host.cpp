@@ -25,6 +25,11 @@ void HeadlessResidentHost::ReportOnStandardError(std::string_view line) {
   standard_error += '\n';
 }
 
+void HeadlessResidentHost::ReportAfterwards(std::string_view line) {
+  afterwards += line;
+  afterwards += '\n';
+}
+
 int HeadlessResidentHost::Leave() {
   left = true;
   return exit_status;

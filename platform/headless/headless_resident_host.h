@@ -27,6 +27,7 @@ class HeadlessResidentHost : public ResidentHost {
   bool HooksStillOurs() override { return hooks_ours; }
   bool ReportsModifierKeys() override { return reports_modifier_keys; }
   void ReportOnStandardError(std::string_view line) override;
+  void ReportAfterwards(std::string_view line) override;
   int Leave() override;
 
   // Interrupt 2Fh as this program sees it; empty when no resident copy is reachable.
@@ -37,6 +38,7 @@ class HeadlessResidentHost : public ResidentHost {
   int exit_status = 0;  // what the end of the world, and leaving, give the program
 
   std::string standard_error;  // every line reported, each followed by "\n"
+  std::string afterwards;      // the same for the lines reported afterwards
   bool left = false;
 
  private:

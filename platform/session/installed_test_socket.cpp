@@ -157,7 +157,7 @@ std::optional<InstalledTestSocket::Call> InstalledTestSocket::Accept() {
   }
   Image bytes{};
   if (!ReadImage(fd, bytes, kCallerGraceMs)) return std::nullopt;
-  return Call{Decode(bytes),
+  return Call{peer.pid, Decode(bytes),
               [connection](const RegisterImage& regs) { WriteImage(connection->fd, Encode(regs)); }};
 }
 

@@ -38,6 +38,7 @@ class InstalledTestSocket {
   const std::string& path() const { return path_; }
 
   struct Call {
+    pid_t caller = 0;  // the process that called, as the socket vouches for it
     RegisterImage regs;
     // Sends the answer and hangs up; dropping the call unanswered hangs up too.
     ResidentServices::Answer answer;

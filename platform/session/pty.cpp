@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 extern char** environ;
@@ -94,6 +98,27 @@ Pty Pty::Start(const PtyOptions& options) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   return Pty(fd, pid);
+}
+
+bool Pty::ControlsProcess(pid_t pid) const {
+  char name[128];
+  struct stat terminal {};
+  if (ptsname_r(fd_, name, sizeof name) != 0 || stat(name, &terminal) != 0) return false;
+  // The seventh field of /proc/<pid>/stat, after the command name in parentheses (which may
+  // hold anything, parentheses included), is the controlling terminal's device number.
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat_file, line)) return false;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return false;
+  std::istringstream fields(line.substr(name_end + 1));
+  std::string state;
+  long long parent = 0, group = 0, session = 0, tty = 0;
+  if (!(fields >> state >> parent >> group >> session >> tty)) return false;
+  const auto number = static_cast<unsigned long long>(tty);
+  const unsigned long long major_number = (number >> 8) & 0xFFF;
+  const unsigned long long minor_number = (number & 0xFF) | ((number >> 12) & 0xFFF00);
+  return major_number == major(terminal.st_rdev) && minor_number == minor(terminal.st_rdev);
 }
 
 Pty::Pty(Pty&& other) noexcept

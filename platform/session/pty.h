@@ -53,6 +53,9 @@ class Pty {
   // prompt, a job's while the shell runs one.
   pid_t ForegroundGroup() const;
   bool ShellInForeground() const { return ForegroundGroup() == pid_; }
+  // Whether this PTY is the controlling terminal of process `pid`: a program started inside
+  // the session, not one in another terminal that merely inherited the session's environment.
+  bool ControlsProcess(pid_t pid) const;
 
  private:
   Pty(int fd, pid_t pid) : fd_(fd), pid_(pid) {}

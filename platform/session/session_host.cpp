@@ -191,9 +191,16 @@ void SessionHost::DrawFrame() {
   dirty_ = false;
 }
 
+// A copy started in another terminal is not this session's business, though it may have found
+// the socket in an environment inherited from this session's shell (a terminal window opened
+// from inside it): the call passes on unanswered, and that copy installs its own.
 void SessionHost::AnswerCaller() {
-  if (std::optional<InstalledTestSocket::Call> call = socket_->Accept()) {
+  std::optional<InstalledTestSocket::Call> call = socket_->Accept();
+  if (!call) return;
+  if (session_->pty().ControlsProcess(call->caller)) {
     services_->InstalledTestCall(call->regs, std::move(call->answer));
+  } else {
+    call->answer(call->regs);
   }
 }
 
@@ -233,6 +240,11 @@ void SessionHost::ReportOnStandardError(std::string_view line) {
 }
 
 bool SessionHost::ReportsModifierKeys() { return terminal_.ReportsModifierKeys(); }
+
+void SessionHost::ReportAfterwards(std::string_view line) {
+  standard_error_ += line;
+  standard_error_ += '\n';
+}
 
 int SessionHost::Leave() {
   terminal_.Draw(pc_);

@@ -36,6 +36,7 @@ class SessionHost : public ResidentHost {
   bool HooksStillOurs() override;
   bool ReportsModifierKeys() override;
   void ReportOnStandardError(std::string_view line) override;
+  void ReportAfterwards(std::string_view line) override;
   int Leave() override;
 
   // What was reported on the standard error device, for the user's terminal once it is theirs

@@ -120,8 +120,7 @@ bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
   const std::size_t count = std::min(awake_watches_.size(), fds.size());
   for (std::size_t i = 0; i < count; ++i) fds[i] = {awake_watches_[i].fd, POLLIN, 0};
   const Turn turn = Wait(pc, std::span(fds.data(), count), deadline_ms);
-  // Asked to end in the middle of a pop-up: nothing of the program's state can be saved.
-  if (turn.end != 0) EndBy(turn.end);
+  if (turn.end != 0) throw EndRequested{turn.end};
   for (std::size_t i = 0; i < count; ++i) {
     if (fds[i].revents != 0) awake_watches_[i].ready();
   }

@@ -38,6 +38,14 @@ void PowerOn(Pc& pc, const Environment& environment);
 // Milliseconds on a clock that only goes forward.
 std::int64_t MonotonicMs();
 
+// Thrown out of the awake program's waits when a signal asks the process to end. The program's
+// own state cannot be saved at that moment, but what it holds on the host is put away as the
+// exception passes (its swap file, its installed-test socket, its shell's PTY); the catcher
+// puts the terminal back and ends the process by the signal.
+struct EndRequested {
+  int signal;
+};
+
 // The emulated PC on the user's real terminal, for both programs: the PC's display shown on the
 // terminal, the terminal's keys turned into BIOS keystrokes and shift flags, tones and pauses.
 // It runs one event loop turn at a time (Wait); the awake program's Idle and Delay run it here,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,7 +71,15 @@ class World {
                                         std::vector<std::pair<std::string, std::string>> more = {},
                                         int rows = 25, int columns = 80, bool kitty = false) const {
     std::vector<std::pair<std::string, std::string>> environment = Environment();
-    environment.insert(environment.end(), more.begin(), more.end());
+    for (auto& [name, value] : more) {
+      auto same = std::find_if(environment.begin(), environment.end(),
+                               [&](const auto& e) { return e.first == name; });
+      if (same != environment.end()) {
+        same->second = value;
+      } else {
+        environment.emplace_back(name, value);
+      }
+    }
     const std::string script = "cd '" + (root_ / "work").native() + "' && exec " + command_line;
     return std::make_unique<TerminalDriver>(DriverOptions{
         .command = {"/bin/sh", "-c", script},
@@ -83,5 +93,33 @@ class World {
  private:
   testing_support::TempFolder root_{"tambrix-e2e"};
 };
+
+inline constexpr char kBanner[] = "Tambrix(tm) V1.5 Installed.";
+inline constexpr char kActionPrompt[] = "(A)dd/(S)earch/(M)ark";
+inline constexpr char kLegend[] = "F1=Help  F2=Search";
+// The banner's second line: where the terminal reports Ctrl and Alt held alone, the title; where
+// it does not, the title names the chord that works.
+inline constexpr char kPlainTitle[] = "Pop-up Quick Reference List for Text-Mode Programs";
+inline constexpr char kChordTitle[] = "Pop-up Quick Reference List - in this terminal press Ctrl+Alt+Space";
+
+// tambrix started in its own terminal, up to the shell's first prompt below the banner.
+inline std::unique_ptr<TerminalDriver> StartSession(
+    const World& world, std::vector<std::pair<std::string, std::string>> more = {}, int rows = 25,
+    int columns = 80, bool kitty = false) {
+  auto driver = world.Start("tambrix", std::move(more), rows, columns, kitty);
+  EXPECT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(2), kitty ? kPlainTitle : kChordTitle);
+  EXPECT_EQ(driver->Row(3), "Press CTRL+ALT to activate.");
+  EXPECT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
+  return driver;
+}
+
+// From the prompt into the editor: the chord, then Esc at the action prompt.
+inline void OpenEditor(TerminalDriver& driver) {
+  driver.Send(keys::kHotKeyChord);
+  ASSERT_TRUE(driver.WaitForText(kActionPrompt)) << driver.ScreenText();
+  driver.Send(keys::kEsc);
+  ASSERT_TRUE(driver.WaitForText(kLegend)) << driver.ScreenText();
+}
 
 }  // namespace tambrix::e2e

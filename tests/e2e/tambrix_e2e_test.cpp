@@ -10,13 +10,6 @@
 namespace tambrix::e2e {
 namespace {
 
-constexpr char kBanner[] = "Tambrix(tm) V1.5 Installed.";
-constexpr char kActionPrompt[] = "(A)dd/(S)earch/(M)ark";
-constexpr char kLegend[] = "F1=Help  F2=Search";
-// The banner's second line: where the terminal reports Ctrl and Alt held alone, the title; where
-// it does not, the title names the chord that works.
-constexpr char kPlainTitle[] = "Pop-up Quick Reference List for Text-Mode Programs";
-constexpr char kChordTitle[] = "Pop-up Quick Reference List - in this terminal press Ctrl+Alt+Space";
 constexpr char kCtrlAltUp[] = "\x1b[57443;7:3u\x1b[57442;5:3u";
 
 // Text as a kitty-protocol terminal reporting all keys sends it: a CSI u press per character.
@@ -28,26 +21,6 @@ std::string KittyKeys(std::string_view text) {
 
 // Left Ctrl down, then left Alt down with Ctrl held.
 constexpr char kKittyCtrlAltDown[] = "\x1b[57442;5u\x1b[57443;7u";
-
-// tambrix started in its own terminal, up to the shell's first prompt below the banner.
-std::unique_ptr<TerminalDriver> StartSession(const World& world,
-                                             std::vector<std::pair<std::string, std::string>> more = {},
-                                             int rows = 25, int columns = 80, bool kitty = false) {
-  auto driver = world.Start("tambrix", std::move(more), rows, columns, kitty);
-  EXPECT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
-  EXPECT_EQ(driver->Row(2), kitty ? kPlainTitle : kChordTitle);
-  EXPECT_EQ(driver->Row(3), "Press CTRL+ALT to activate.");
-  EXPECT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
-  return driver;
-}
-
-// From the prompt into the editor: the chord, then Esc at the action prompt.
-void OpenEditor(TerminalDriver& driver) {
-  driver.Send(keys::kHotKeyChord);
-  ASSERT_TRUE(driver.WaitForText(kActionPrompt)) << driver.ScreenText();
-  driver.Send(keys::kEsc);
-  ASSERT_TRUE(driver.WaitForText(kLegend)) << driver.ScreenText();
-}
 
 TEST(TambrixEndToEnd, PopUpEditAndHandBackWithCtrlJ) {
   World world;
@@ -266,8 +239,8 @@ TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
   EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
 }
 
-// However it is ended from outside, the terminal gets its modes back; a session ended while
-// Tambrix sleeps also takes its swap file with it.
+// However it is ended from outside, asleep or under a pop-up, the terminal gets its modes back
+// and the session takes its swap file and its installed-test socket with it.
 TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
   const struct {
     int signal_number;
@@ -296,9 +269,8 @@ TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
     tcgetattr(driver->pty().fd(), &after);
     EXPECT_TRUE(after.c_lflag & ICANON);
     EXPECT_TRUE(after.c_lflag & ECHO);
-    if (!c.popped_up) {
-      EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
-    }
+    EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
+    EXPECT_TRUE(fs::is_empty(world / "run/tambrix")) << "the installed-test socket is left";
   }
 }
 
@@ -371,23 +343,6 @@ TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn)
     EXPECT_NE(output.rfind("\x1b[4 q", leave), std::string::npos) << "cursor style put back";
     EXPECT_EQ(output.find("\x1b[>4;2m") != std::string::npos, !kitty) << "modifyOtherKeys";
   }
-}
-
-// Two sessions whose swap files meet in one host file: the second cannot install and says so;
-// the first keeps working.
-TEST(TambrixEndToEnd, ASecondSessionOnTheSameDriveLeavesTheFirstOneAlone) {
-  World world;
-  auto first = StartSession(world);
-  auto second = world.Start("tambrix");
-  ASSERT_TRUE(second->WaitForText(" Has Occured. ")) << second->ScreenText();
-  second->Send(keys::kEnter);
-  const std::optional<int> status = second->WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
-
-  OpenEditor(*first);
-  first->Send(keys::kAltX);
-  EXPECT_TRUE(first->WaitFor([&] { return first->Row(4) == "$"; }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/failure.h"
@@ -203,33 +204,74 @@ TEST(ResidentServicesTest, SleepPutsBackTheCursorShapeAndVideoModeFoundAtTheWake
   EXPECT_EQ(r.pc.VideoMode(), 3);
 }
 
+// Each failure of the installation has its code for the failure box and a line for the user
+// afterwards that says what to do.
 TEST(ResidentServicesTest, InstallationFailures) {
   for (const std::string& name : std::vector<std::string>{"TAMBRIX.SWP", "C:TAMBRIX.SWP", "1:\\TAMBRIX.SWP",
                                                           "C:\\" + std::string(253, 'X')}) {
     Resident r;
     EXPECT_EQ(r.FailureOfInstalling(name), 64) << name;
+    EXPECT_EQ(r.world.afterwards, "tambrix: the swap-file name '" + name +
+                                      "' is no drive letter, colon and backslash (run tambcfg to choose the "
+                                      "drive again)\n");
   }
   {
     Resident r;
     EXPECT_EQ(r.FailureOfInstalling("C:\\MISSING\\TAMBRIX.SWP"), 5);
+    EXPECT_EQ(r.world.afterwards,
+              "tambrix: cannot create C:\\MISSING\\TAMBRIX.SWP: its folder does not exist on drive C:\n");
+  }
+  {
+    Resident r;
+    EXPECT_EQ(r.FailureOfInstalling("D:\\TAMBRIX.SWP"), 5);
+    EXPECT_EQ(r.world.afterwards,
+              "tambrix: cannot create D:\\TAMBRIX.SWP: drive D: is not mapped to a folder (set "
+              "TAMBRIX_DRIVE_D)\n");
   }
   {
     Resident r;
     r.files.LimitFreeSpace(100);
     EXPECT_EQ(r.FailureOfInstalling(), 5);
     EXPECT_FALSE(std::filesystem::exists(r.SwapPath())) << "a short write leaves no file";
+    EXPECT_EQ(r.world.afterwards,
+              "tambrix: cannot create C:\\TAMBRIX.SWP: the disk is full (free some space on "
+              "the folder " +
+                  r.folder.path.native() + ")\n");
+  }
+  {
+    Resident r;
+    std::vector<std::unique_ptr<SwapFile>> others;
+    for (int i = 0; i < kSwapNames; ++i) {
+      others.push_back(std::make_unique<SwapFile>(r.files, kSwapName, "another session", 64));
+    }
+    EXPECT_EQ(r.FailureOfInstalling(), 5);
+    EXPECT_NE(r.world.afterwards.find("are in use by other Tambrix sessions"), std::string::npos);
   }
   {
     Resident r;
     DosFile open(r.files, "C:\\OPEN.TXT", OpenMode::kWrite);
     EXPECT_EQ(r.FailureOfInstalling(), 55);
     EXPECT_FALSE(std::filesystem::exists(r.SwapPath()));
+    EXPECT_EQ(r.world.afterwards, "tambrix: cannot install while a file is still open\n");
   }
   {
     Resident r;  // lower case is upper-cased, and the file created under that name
     EXPECT_EQ(r.SleepUntilHotKey("c:\\tambrix.swp"), WakeReason::kHotKey);
     EXPECT_TRUE(std::filesystem::exists(r.SwapPath()));
+    EXPECT_EQ(r.world.afterwards, "");
   }
+}
+
+// However the program ends, even by an end that unwinds it while awake, its swap file goes.
+TEST(ResidentServicesTest, TheSwapFileGoesWithTheServices) {
+  Resident r;
+  std::optional<ResidentServices> services(std::in_place, r.pc, r.files, r.world);
+  services->SetHotKey(kCtrlAlt, 0, kIgnoreShiftsAndLocks);
+  HotKey(r.host);
+  ASSERT_EQ(services->SleepUntilWoken(kSwapName, r.image, r.regs), WakeReason::kHotKey);
+  ASSERT_TRUE(std::filesystem::exists(r.SwapPath()));
+  services.reset();
+  EXPECT_FALSE(std::filesystem::exists(r.SwapPath()));
 }
 
 // A swap file that goes missing or is damaged: the report, and a program that never wakes again.

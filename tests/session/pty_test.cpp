@@ -83,6 +83,19 @@ TEST_F(PtyTest, KeysReachTheShell) {
   EXPECT_EQ(Trimmed(RowText(pc, 2)), "got abc");
 }
 
+// The installed test answers only programs whose controlling terminal is the session's PTY: a
+// program in the session, not this test process, nor a program in another PTY.
+TEST_F(PtyTest, ControlsOnlyTheProgramsStartedInIt) {
+  ShellSession session = Run({"/bin/sh", "-c", "sleep 30"});
+  ShellSession other = Run({"/bin/sh", "-c", "sleep 30"});
+  // The child takes its terminal right after the fork.
+  EXPECT_TRUE(ReadUntil(session, [&](bool) { return session.pty().ControlsProcess(session.pty().pid()); }));
+  EXPECT_TRUE(ReadUntil(other, [&](bool) { return other.pty().ControlsProcess(other.pty().pid()); }));
+  EXPECT_FALSE(session.pty().ControlsProcess(other.pty().pid()));
+  EXPECT_FALSE(session.pty().ControlsProcess(getpid()));
+  EXPECT_FALSE(session.pty().ControlsProcess(0)) << "no such process";
+}
+
 TEST_F(PtyTest, ForegroundGroupTellsAJobFromThePrompt) {
   ShellSession session = Run({"/bin/sh", "-i"}, {{"PS1", "$ "}, {"ENV", ""}});
   ASSERT_TRUE(ReadUntil(session, [&](bool) { return RowText(pc, 1).starts_with("$ "); }));

@@ -1,0 +1,108 @@
+// Several terminals, each with a session of its own, over the same drives.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+
+#include <string>
+
+#include "e2e/e2e_fixture.h"
+
+namespace tambrix::e2e {
+namespace {
+
+unsigned PermissionBits(const fs::path& file) {
+  struct stat info {};
+  return stat(file.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// Hidden as Wine and Samba mark it; a file system without extended attributes cannot say.
+bool HiddenOrUnmarkable(const fs::path& file) {
+  char value[16] = {};
+  const ssize_t length = getxattr(file.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+  if (length < 0) return errno == ENOTSUP;
+  return std::string(value, static_cast<std::size_t>(length)) == "0x2";
+}
+
+// Leaves the editor with Alt+X, which saves, and waits for the shell's screen.
+void SaveAndLeave(TerminalDriver& driver) {
+  driver.Send(keys::kAltX);
+  ASSERT_TRUE(driver.WaitFor([&] { return driver.ScreenText().find(kLegend) == std::string::npos; }))
+      << driver.ScreenText();
+}
+
+TEST(SessionsEndToEnd, TwoSessionsOnOneDriveShareTheListEachWithASwapFileOfItsOwn) {
+  World world;
+  auto first = StartSession(world);
+  auto second = StartSession(world);
+  const fs::path first_swap = world.drive_c() / "TAMBRIX.SWP";
+  const fs::path second_swap = world.drive_c() / "TAMBRIX.S01";
+  ASSERT_TRUE(fs::exists(first_swap));
+  ASSERT_TRUE(fs::exists(second_swap));
+  EXPECT_EQ(PermissionBits(second_swap), 0600u);
+  EXPECT_TRUE(HiddenOrUnmarkable(second_swap));
+
+  OpenEditor(*first);
+  first->Send("echo one");
+  ASSERT_TRUE(first->WaitForText("echo one")) << first->ScreenText();
+  SaveAndLeave(*first);
+
+  OpenEditor(*second);
+  EXPECT_TRUE(second->WaitForText("echo one")) << second->ScreenText();
+  SaveAndLeave(*second);
+
+  second->Send("exit 3\r");
+  const std::optional<int> status = second->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 3);
+  EXPECT_FALSE(fs::exists(second_swap));
+  EXPECT_TRUE(fs::exists(first_swap)) << "the first session's file is its own";
+}
+
+// Killed outright, a session leaves its swap file behind; no living session holds it, so the
+// next session takes the name over instead of moving on.
+TEST(SessionsEndToEnd, ASwapFileLeftByAKilledSessionIsTakenOver) {
+  World world;
+  auto killed = StartSession(world);
+  kill(killed->pid(), SIGKILL);
+  ASSERT_TRUE(killed->WaitExit());
+  ASSERT_TRUE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
+
+  auto next = StartSession(world);
+  EXPECT_TRUE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
+  EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.S01"));
+  OpenEditor(*next);
+  SaveAndLeave(*next);
+}
+
+// A terminal window opened from inside a session inherits the session's environment, socket
+// included, but it is a terminal of its own: tambrix there installs its own copy.
+TEST(SessionsEndToEnd, ATerminalOpenedFromASessionInstallsItsOwnCopy) {
+  World world;
+  auto first = StartSession(world);
+  const fs::path socket = world / ("run/tambrix/session-" + std::to_string(first->pid()) + ".sock");
+  ASSERT_TRUE(fs::exists(socket));
+  auto inner = StartSession(world, {{"TAMBRIX_SOCKET", socket.native()}});
+  EXPECT_TRUE(fs::exists(world.drive_c() / "TAMBRIX.S01"));
+}
+
+// The failure box, and once the terminal is the user's again, the cause and what to do.
+TEST(SessionsEndToEnd, AFailedInstallationSaysWhyOnStandardError) {
+  World world;
+  auto driver = world.Start("tambrix", {{"TAMBRIX_DRIVE_C", (world / "missing").native()}});
+  ASSERT_TRUE(driver->WaitForText(" An Unknown Error# 5 Has Occured. ")) << driver->ScreenText();
+  driver->Send(keys::kEnter);
+  const std::optional<int> status = driver->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  const std::string line =
+      "tambrix: cannot create C:\\TAMBRIX.SWP: drive C: is mapped to a folder that is missing or is no "
+      "folder (check TAMBRIX_DRIVE_C)";
+  const std::size_t at = driver->output().find(line);
+  ASSERT_NE(at, std::string::npos) << driver->output();
+  EXPECT_GT(at, driver->output().rfind("\x1b[?1049l")) << "printed on the user's own screen";
+}
+
+}  // namespace
+}  // namespace tambrix::e2e
