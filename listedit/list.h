@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_stamp.h"
 
 namespace tambrix {
 
@@ -23,6 +26,9 @@ struct List {
   // False once a failure cut a load short: the rest of the file is unknown, so this list must not
   // replace it.
   bool load_complete = true;
+  // The list file as the load found it; nothing when there was none to load. Another session
+  // may save the file meanwhile.
+  std::optional<FileStamp> loaded_from;
 
   std::string& Entry(int n) { return entries[static_cast<std::size_t>(n)]; }
   const std::string& Entry(int n) const { return entries[static_cast<std::size_t>(n)]; }

@@ -39,6 +39,7 @@ void ResetList(List& list, int capacity) {
   list.count = 1;
   list.unloaded.clear();
   list.load_complete = true;
+  list.loaded_from.reset();
 }
 
 bool ListFileExists(DosFiles& files, std::string_view path) {
@@ -55,6 +56,7 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
   list.load_complete = false;
   WithFailureCodes([&] {
     DosFile file(files, path, OpenMode::kRead);
+    list.loaded_from = files.Stamp(file.handle());
     int lines = 0;
     while (lines < list.capacity && !files.AtEnd(file.handle())) {
       list.Entry(++lines) = files.ReadLine(file.handle()).value_or(std::string());
@@ -84,6 +86,10 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
     }
     file.Close();
   });
+}
+
+bool ListFileChangedSinceLoad(DosFiles& files, std::string_view path, const List& list) {
+  return files.Stamp(path) != list.loaded_from;
 }
 
 void AppendEntry(List& list, EditorPosition& position, std::string_view text) {

@@ -36,6 +36,10 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
 // was. Refused (kListNotFullyRead) for a list whose load a failure cut short.
 void SaveList(DosFiles& files, std::string_view path, const List& list);
 
+// Whether the list file is no longer what the list was loaded from (or has appeared since a
+// pop-up found none): another session saved it meanwhile, or some other program changed it.
+bool ListFileChangedSinceLoad(DosFiles& files, std::string_view path, const List& list);
+
 // Add and Mark at pop-up: fills a lone empty entry 1, or adds the text as a new last entry and
 // makes it the current entry. On a full list nothing is stored and it fails with kListFull.
 void AppendEntry(List& list, EditorPosition& position, std::string_view text);

@@ -71,6 +71,15 @@ std::optional<struct stat> WritableTarget(const std::string& host, bool create) 
   return st;
 }
 
+FileStamp StampFrom(const struct stat& st) {
+  const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  return {.device = st.st_dev,
+          .inode = st.st_ino,
+          .size = static_cast<std::uint64_t>(st.st_size),
+          .modified_ns = ns(st.st_mtim),
+          .changed_ns = ns(st.st_ctim)};
+}
+
 // Makes a rename in the folder durable; file systems that cannot sync a folder are left alone.
 void SyncFolder(const fs::path& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -503,6 +512,20 @@ std::uint8_t DosFiles::GetAttributes(std::string_view path) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
   return AttributesOf(host, st);
+}
+
+FileStamp DosFiles::Stamp(int handle) {
+  struct stat st;
+  if (fstat(File(handle).fd, &st) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  return StampFrom(st);
+}
+
+std::optional<FileStamp> DosFiles::Stamp(std::string_view path) {
+  try {
+    struct stat st;
+    if (stat(drives_.Resolve(path).c_str(), &st) == 0) return StampFrom(st);
+  } catch (const DosError&) {}
+  return std::nullopt;
 }
 
 void DosFiles::SetAttributes(std::string_view path, std::uint8_t attributes) {

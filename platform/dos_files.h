@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/drives.h"
+#include "platform/file_stamp.h"
 
 namespace tambrix {
 
@@ -90,6 +91,11 @@ class DosFiles {
   void Close(int handle);
   // Closes without any error; a kReplace file is thrown away and the old file stays as it was.
   void Abandon(int handle) noexcept;
+
+  // The stamp of the file open under the handle, and of the file a path names now (nothing when
+  // there is none, or it cannot be looked at).
+  FileStamp Stamp(int handle);
+  std::optional<FileStamp> Stamp(std::string_view path);
 
   std::uint8_t GetAttributes(std::string_view path);
   // Read-only, hidden, system and archive; hidden and system are dropped where the file system

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPanelAttr = 0x3F;
 constexpr int kPanelFrameAttr = 0x5F;
+constexpr std::string_view kSelectYesNoTitle = " Select <Yes> or <No> and press ENTER ";
 constexpr std::string_view kLegend =
     " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
 
@@ -53,6 +54,26 @@ void FindFromTop(Toolkit& tk, PopUp& popup) {
   FindNext(tk, popup.list, popup.search, popup.pos);
 }
 
+bool OverwriteChangedList(Toolkit& tk) {
+  AlertTone(tk);
+  const ScreenImage dialog = SaveScreen(tk);
+  const bool yes = AskYesNo(tk, "List File Changed by Another Window. Overwrite?", kSelectYesNoTitle);
+  RestoreScreen(tk, dialog);
+  return yes;
+}
+
+// Every terminal runs a session of its own over the same list file: a save asks before it
+// overwrites what another session saved after this pop-up read the file. NO writes nothing, and
+// the editor starts over from entry 1 as after a failed save, with the edits still in the list.
+void SaveAskingFirst(ProgramState& state, PopUp& popup) {
+  if (ListFileChangedSinceLoad(state.files, popup.list_file, popup.list) && !OverwriteChangedList(state.tk)) {
+    popup.exit_code = 0;
+    popup.pos = kEditorHome;
+    return;
+  }
+  SaveList(state.files, popup.list_file, popup.list);
+}
+
 // What the pop-up does with an exit code of the editor.
 void Dispatch(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
@@ -64,9 +85,9 @@ void Dispatch(ProgramState& state, PopUp& popup) {
         HandleFailure(tk, failure::kListNotFullyRead);
         break;
       }
-      SaveList(state.files, popup.list_file, popup.list);
+      SaveAskingFirst(state, popup);
       break;
-    case exit_code::kAltX: SaveList(state.files, popup.list_file, popup.list); break;
+    case exit_code::kAltX: SaveAskingFirst(state, popup); break;
     case exit_code::kEsc:
       if (!ConfirmAbort(tk)) popup.exit_code = 0;
       break;
@@ -100,7 +121,7 @@ void RequestUnload(Toolkit& tk, PopUp& popup) {
   AlertTone(tk);
   const ScreenImage dialog = SaveScreen(tk);
   if (AskYesNo(tk, "Only Unload Tambrix if activated from the Command prompt. Continue?",
-               " Select <Yes> or <No> and press ENTER ")) {
+               kSelectYesNoTitle)) {
     popup.unload = true;
     MessageBox(tk, "Tambrix(tm) is set to unload from memory when you exit. Press ENTER. ", "");
     WaitAnyKey(tk);

@@ -30,6 +30,7 @@ inline const std::string kEnter = "\r";
 inline const std::string kCtrlJ = "\n";
 inline const std::string kF10 = "\x1b[21~";
 inline const std::string kAltX = "\x1bx";
+inline const std::string kDown = "\x1b[B";
 }  // namespace keys
 
 // A world of its own for one run: home, data and runtime folders, drive C:, a bin folder on the

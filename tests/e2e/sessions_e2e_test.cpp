@@ -60,6 +60,31 @@ TEST(SessionsEndToEnd, TwoSessionsOnOneDriveShareTheListEachWithASwapFileOfItsOw
   EXPECT_TRUE(fs::exists(first_swap)) << "the first session's file is its own";
 }
 
+// Two pop-ups open at once over one list, both save: the second is asked, and NO leaves the
+// first one's bytes in the file; the second is back in its editor with its edit.
+TEST(SessionsEndToEnd, ASaveAsksBeforeOverwritingWhatAnotherSessionSaved) {
+  World world;
+  WriteBytes(world.drive_c() / "tambrix.dat", "ls\r\n");
+  auto first = StartSession(world);
+  auto second = StartSession(world);
+  OpenEditor(*first);
+  OpenEditor(*second);
+  first->Send("A");
+  ASSERT_TRUE(first->WaitForText("Als"));
+  second->Send("B");
+  ASSERT_TRUE(second->WaitForText("Bls"));
+
+  SaveAndLeave(*first);
+  EXPECT_EQ(ReadBytes(world.drive_c() / "tambrix.dat"), "Als\r\n");
+  second->Send(keys::kAltX);
+  ASSERT_TRUE(second->WaitForText("List File Changed by Another Window. Overwrite?")) << second->ScreenText();
+  second->Send(keys::kDown + keys::kEnter);
+  ASSERT_TRUE(second->WaitFor([&] { return second->ScreenText().find("Overwrite?") == std::string::npos; }));
+  EXPECT_TRUE(second->WaitForText("Bls"));
+  EXPECT_NE(second->ScreenText().find(kLegend), std::string::npos) << "back in the editor";
+  EXPECT_EQ(ReadBytes(world.drive_c() / "tambrix.dat"), "Als\r\n");
+}
+
 // Killed outright, a session leaves its swap file behind; no living session holds it, so the
 // next session takes the name over instead of moving on.
 TEST(SessionsEndToEnd, ASwapFileLeftByAKilledSessionIsTakenOver) {

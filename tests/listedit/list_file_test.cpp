@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/failure.h"
 #include "platform/test_drives.h"
 
@@ -263,6 +265,34 @@ TEST_F(ListFileTest, FailedSavesOverAFileWithOtherLinksPutTheOldBytesBack) {
     EXPECT_EQ(ReadBytes(c / "other.dat"), kThreeEntryFile);
     EXPECT_EQ(FolderListing(c), (std::vector<std::string>{"other.dat", "tambrix.dat"}));
     EXPECT_EQ(files.OpenCount(), 0u);
+  }
+}
+
+// What another session (or program) may do to the list file while a pop-up has it loaded, and
+// whether the save then sees a change.
+TEST_F(ListFileTest, ChangedSinceLoadSeesAnotherSaveAnEditInPlaceAndADeletion) {
+  const struct {
+    const char* what;
+    bool loaded;
+    std::function<void(ListFileTest&)> meanwhile;
+    bool changed;
+  } cases[] = {
+      {"nothing", true, [](ListFileTest&) {}, false},
+      {"another session's save", true, [](ListFileTest& t) { t.Save(ListOf({"theirs"})); }, true},
+      {"the same bytes saved again", true, [](ListFileTest& t) { t.Save(ListOf({"one"})); }, true},
+      {"a line appended in place", true,
+       [](ListFileTest& t) { WriteBytes(t.file, ReadBytes(t.file) + "two\r\n"); }, true},
+      {"the file deleted", true, [](ListFileTest& t) { fs::remove(t.file); }, true},
+      {"still no file", false, [](ListFileTest&) {}, false},
+      {"a file made where there was none", false, [](ListFileTest& t) { t.Save(ListOf({"new"})); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    ResetList(list);
+    if (c.loaded) Load("one\r\n");
+    c.meanwhile(*this);
+    EXPECT_EQ(ListFileChangedSinceLoad(files, kPath, list), c.changed);
   }
 }
 

@@ -319,6 +319,29 @@ TEST(TambrixScenario, FailedSaveOnCtrlEnterReportsAndStartsTheEditorOverOnEntryO
   EXPECT_EQ(t.ListFile(), "one\r\ntwo\r\n");
 }
 
+// Another session saves while this pop-up is up: a save asks first. NO writes nothing and the
+// editor starts over on entry 1 with the edits kept; asked again, YES overwrites.
+TEST(TambrixScenario, ASaveAsksBeforeOverwritingWhatAnotherSessionSaved) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\n");
+  Screen question;
+  Screen after_no;
+  std::string file_after_no;
+  t.PopUp().Esc().Extended(scan::kDown).Type("X");
+  t.Then([&](Pc&) { t.WriteListFile("theirs\r\n"); });
+  t.Extended(scan::kX).Snap(question).Extended(scan::kDown).Enter().Snap(after_no);
+  t.Then([&](Pc&) { file_after_no = t.ListFile(); });
+  t.Extended(scan::kX).Enter();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(std::any_of(question.begin(), question.end(), [](const std::string& row) {
+    return Shows(row, "List File Changed by Another Window. Overwrite?");
+  })) << testing::PrintToString(question);
+  EXPECT_EQ(file_after_no, "theirs\r\n");
+  EXPECT_TRUE(Shows(after_no[19], "Line: 0001 Total: 0002")) << after_no[19];
+  EXPECT_EQ(after_no[3].substr(1, 4), "Xtwo");
+  EXPECT_EQ(t.ListFile(), "one\r\nXtwo\r\n");
+}
+
 TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack) {
   Tambrix t;
   const std::string file = "one\r\ntwo\r\nthree\r\n";
