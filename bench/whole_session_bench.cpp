@@ -1,7 +1,7 @@
 // Whole-process figures of the built tambrix in a terminal of our own (the end-to-end tests'
 // driver): throughput of a 50 MB cat against tmux and against the same shell straight on a PTY
-// at 80 x 25, key-to-echo latency against tmux, pop-up latency over a list of 1,000 entries, and
-// what a sleeping session costs, with and without a full scrollback. Run
+// at 80 x 25, key-to-echo latency against tmux, pop-up latency over a list of 1,000 entries, 32
+// sessions on one drive, and what a sleeping session costs, with and without a full scrollback. Run
 // build/bench/whole_session_bench.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -217,6 +217,48 @@ void BM_PopUpLatency(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PopUpLatency)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 32 terminals, each with a session of its own on one drive C:: the time until all 32 have
+// installed (each with its own swap file), then each popped up once in turn, from the chord to
+// the editor's first frame and out again with Alt+X, which saves the shared list.
+void BM_ThirtyTwoSessionsOnOneDrive(benchmark::State& state) {
+  constexpr int kSessions = 32;
+  for (auto _ : state) {
+    Sandbox sandbox;
+    WriteBytes(sandbox / "c" / "TAMBRIX.DAT", "echo shared\r\n");
+    const auto start = Clock::now();
+    std::vector<std::unique_ptr<TerminalDriver>> sessions;
+    for (int i = 0; i < kSessions; ++i) sessions.push_back(sandbox.StartTambrix());
+    for (auto& session : sessions) {
+      if (!WaitForPrompt(*session)) return state.SkipWithError(session->ScreenText().c_str());
+    }
+    const double installed = std::chrono::duration<double>(Clock::now() - start).count();
+    int swap_files = 0;
+    for (const auto& entry : fs::directory_iterator(sandbox / "c")) {
+      swap_files += entry.path().filename().native().starts_with("TAMBRIX.S");
+    }
+    double slowest = 0;
+    double total = 0;
+    for (auto& session : sessions) {
+      session->Settle(30);
+      const auto chord = Clock::now();
+      session->Send(std::string("\x1b\0x", 3));
+      if (!session->WaitForText("F1=Help")) return state.SkipWithError(session->ScreenText().c_str());
+      const double popped = std::chrono::duration<double>(Clock::now() - chord).count();
+      slowest = std::max(slowest, popped);
+      total += popped;
+      session->Send("\x1bx");  // Alt+X
+      if (!session->WaitFor([&] { return session->ScreenText().find("F1=Help") == std::string::npos; })) {
+        return state.SkipWithError(session->ScreenText().c_str());
+      }
+    }
+    state.SetIterationTime(installed);
+    state.counters["swap_files"] = swap_files;
+    state.counters["popup_mean_ms"] = 1000 * total / kSessions;
+    state.counters["popup_max_ms"] = 1000 * slowest;
+  }
+}
+BENCHMARK(BM_ThirtyTwoSessionsOnOneDrive)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct ProcessUse {
   long switches = 0;  // voluntary and involuntary context switches: the wake-ups
