@@ -62,9 +62,10 @@ class FolderLock {
 };
 
 // A living session keeps its swap file locked; the lock dies with the session, however it ends.
+// A file we may not even open is another user's, in a folder both share: never ours to take.
 bool HeldByLivingSession(const std::filesystem::path& host) {
   const int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno == EACCES || errno == EPERM;
   const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
   return held;
