@@ -36,7 +36,9 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
       // An escape ends a sequence being dropped, and is itself passed on.
       if (discarding_ && at > 0) return end_of_sequence(at);
       discarding_ = false;
-      state_ = State::kEscape;
+      // libvterm keeps a string open across its ESC until it sees the byte after it.
+      state_ =
+          state_ == State::kString || state_ == State::kStringEscape ? State::kStringEscape : State::kEscape;
       hash_ = false;
       ++at;
       continue;
@@ -47,6 +49,7 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
       if (discarding_) return end_of_sequence(at);
       continue;
     }
+    if (state_ == State::kStringEscape && (c < 0x20 || c == 0x7F)) return {at, Found::kStrayControl};
     if (c == kBel && state_ == State::kString) {
       state_ = State::kGround;
       continue;
@@ -55,8 +58,16 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
 
     switch (state_) {
       case State::kGround:
-      case State::kString:  // ends at BEL, CAN, SUB or ESC (ST is ESC \)
+      case State::kString:  // ends at BEL, CAN, SUB or ESC
         break;
+      case State::kStringEscape:
+        if (c == '\\') {
+          state_ = State::kGround;
+          break;
+        }
+        // Any other byte ends the string and is read as the escape's next byte.
+        state_ = State::kEscape;
+        [[fallthrough]];
       case State::kEscape:
         if (c == '[') {
           state_ = State::kCsiLeader;

@@ -13,6 +13,10 @@ namespace tambrix {
 //   never ends. DECALN (ESC # 8) is reported too: it writes glyphs REP does not repeat.
 // - A CSI sequence keeps 16 parameters and writes a 17th past their end. A sequence reaching that
 //   many is reported at the separator that would overflow, and the rest of it is to be dropped.
+// - Inside an OSC or DCS string, a control (NUL, BEL, DEL and the other C0 bytes) between an ESC and
+//   the byte after it makes libvterm mis-measure the string and read past the bytes it was given
+//   once the ST (ESC \) arrives. Such a control is reported, to be dropped: the ESC then meets the
+//   byte after it, as in any well-formed string.
 // It follows escape sequences as libvterm's parser does (checked against it case by case), and
 // where unsure it errs towards seeing a sequence.
 class SequenceGuard {
@@ -23,6 +27,7 @@ class SequenceGuard {
     kAlignment,          // the bytes end with DECALN's final byte
     kTooManyParameters,  // the last byte is the separator of a parameter libvterm has no room for
     kDiscard,            // the rest of that sequence: drop it
+    kStrayControl,       // the last byte is a control after an ESC inside a string: drop it
   };
   struct Result {
     std::size_t length;  // bytes scanned, from the start of those given
@@ -42,7 +47,8 @@ class SequenceGuard {
     kCsiLeader,
     kCsiParameters,
     kCsiIntermediate,
-    kString,  // OSC or DCS
+    kString,        // OSC or DCS
+    kStringEscape,  // an ESC inside OSC or DCS: ST if a backslash follows
   };
 
   State state_ = State::kGround;

@@ -109,6 +109,9 @@ void ShellScreen::Parse(std::string_view bytes) {
         vterm_input_write(vterm_, part.data(), part.size() - 1);
         vterm_input_write(vterm_, "\x18", 1);
         break;
+      case SequenceGuard::Found::kStrayControl:
+        vterm_input_write(vterm_, part.data(), part.size() - 1);
+        break;
       case SequenceGuard::Found::kDiscard: break;
     }
   }

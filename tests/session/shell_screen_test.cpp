@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,31 @@ TEST_F(ShellScreenTest, SequencesWithMoreParametersThanLibvtermHoldsAreDropped) 
   EXPECT_EQ(Row(1), "abcd");
   EXPECT_EQ(Attribute(1, 3), 0x07);
   EXPECT_EQ(Attribute(1, 4), 0x02);
+}
+
+// libvterm read past its input when a control stood between an ESC and the backslash of a
+// string's ST; each piece sits in a buffer of exactly its size so that AddressSanitizer sees it.
+TEST_F(ShellScreenTest, ControlsBetweenAnEscapeAndItsStringTerminatorAreDropped) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"\x1b]\x1b\x01\\x"},
+      {"\x1b]0;title\x1b\x07\\x"},
+      {std::string("\x1bP1$q\x1b\x00\\x", 9)},
+      {"\x1b]0;t\x1b", "\x7f", "\\x"},
+      {"\x1b]0;t\x1b\x0a", "\\x"},  // the line feed is dropped with the rest
+      {"\x1b]0;t\x1b\x01\x1b", "\x02\\x"},
+  };
+  int row = 1;
+  for (const auto& pieces : cases) {
+    ShellScreen fresh(pc);
+    pc.console().Locate(row, 1);
+    for (const std::string& piece : pieces) {
+      const auto exact = std::make_unique<char[]>(piece.size());
+      std::copy(piece.begin(), piece.end(), exact.get());
+      fresh.Feed({exact.get(), piece.size()});
+    }
+    EXPECT_EQ(Row(row), "x") << "case " << row;
+    ++row;
+  }
 }
 
 TEST_F(ShellScreenTest, CursorPositionVisibilityAndShape) {
