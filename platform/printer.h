@@ -61,12 +61,14 @@ class Printer : public PrinterPort {
   int Send(std::uint8_t byte) override;
   // Also waits (up to the time-out) for a command to finish; one that fails is an I/O error.
   int Close() override;
+  // Collects the commands of dropped jobs that have ended, so none lingers as a zombie; for the
+  // host to call when a child ends.
+  void Reap();
 
  private:
   int OpenSink();
   int WriteHeld();  // status of writing out the held bytes
   int Fail(int status);
-  void Reap();  // collects the commands of dropped jobs that have ended
 
   std::string sink_;
   std::chrono::milliseconds time_out_;

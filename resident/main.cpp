@@ -45,6 +45,7 @@ void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   DosFiles files(drives);
   Printer printer(Lpt1Sink(environment, drives));
   TerminalHost terminal(tty, TerminalOptionsFrom(environment));
+  terminal.OnChildEnded([&printer] { printer.Reap(); });
   Pc pc(terminal);
   PowerOn(pc, environment);
   SessionHost session(terminal, pc, environment);

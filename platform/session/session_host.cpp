@@ -40,9 +40,14 @@ SessionHost::SessionHost(TerminalHost& terminal, Pc& pc, Environment environment
 void SessionHost::Start() {
   if (session_) return;
   terminal_.Enter();
-  if (std::optional<InstalledTestSocket> socket =
-          InstalledTestSocket::Listen(InstalledTestSocketFolder(environment_))) {
+  const std::string folder = InstalledTestSocketFolder(environment_);
+  if (std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(folder)) {
     socket_.emplace(std::move(*socket));
+  } else {
+    // Said after the session, on the user's own terminal: a copy started in this shell will not
+    // find this one, and the user should know why.
+    standard_error_ += "tambrix: no installed test in this session: " + folder +
+                       " must be a folder of yours that nobody else may enter\n";
   }
   PtyOptions options;
   // Set even when empty, so a copy started in this shell never calls an outer session.
@@ -55,6 +60,9 @@ void SessionHost::Start() {
 std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
+  // The shell may have ended under the pop-up, its SIGCHLD taken by the awake loop; with a
+  // background job still holding the PTY open no hang-up would ever tell.
+  if (session_->pty().PollExit()) return ShellStatus();
   terminal_.DropQueuedKeys();
   held_hot_key_.Reset(pc_.ShiftFlags());
   dirty_ = true;  // the pop-up has put the shell's screen back: show it

@@ -260,6 +260,7 @@ void TerminalHost::HandleSignals(Turn& turn) {
     turn.redraw = true;
   }
   turn.child_ended = caught.child;
+  if (caught.child && child_ended_) child_ended_();
   turn.end = caught.end;
 }
 

@@ -121,6 +121,9 @@ class TerminalHost : public Host {
 
   // A descriptor to serve while the program is awake (the installed-test socket).
   void WatchWhileAwake(int fd, std::function<void()> ready);
+  // What to do whenever a child process has ended, awake or asleep (collect the print commands
+  // of dropped jobs).
+  void OnChildEnded(std::function<void()> ended) { child_ended_ = std::move(ended); }
 
  private:
   void HandleSignals(Turn& turn);
@@ -161,6 +164,7 @@ class TerminalHost : public Host {
     std::function<void()> ready;
   };
   std::vector<AwakeWatch> awake_watches_;
+  std::function<void()> child_ended_;
   TerminalSize size_{Pc::kRows, Pc::kColumns};
   std::string frame_;
   std::function<ScreenFrame(const Pc&)> view_;

@@ -163,6 +163,22 @@ TEST(TambrixEndToEnd, ASecondCopyIsAnsweredByTheResidentOne) {
   EXPECT_TRUE(driver->WaitForRow(8, "$"));
 }
 
+// A sockets' folder that others may enter is not used; the user learns so when the session ends.
+TEST(TambrixEndToEnd, AnUnsafeSocketFolderIsReportedAtTheEnd) {
+  World world;
+  fs::create_directory(world / "run" / "tambrix");
+  fs::permissions(world / "run" / "tambrix", fs::perms(0755));
+  auto driver = StartSession(world);
+  driver->Send("echo \"[$TAMBRIX_SOCKET]\"\r");
+  ASSERT_TRUE(driver->WaitForRow(5, "[]")) << driver->ScreenText();
+  driver->Send("exit\r");
+  ASSERT_TRUE(driver->WaitExit());
+  const std::string& output = driver->output();
+  const std::size_t report = output.find("nobody else may enter");
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_GT(report, output.rfind("\x1b[?1049l")) << "said before the terminal was given back";
+}
+
 TEST(TambrixEndToEnd, UnloadRelaysTheShellAtTheTerminalsSizeUntilItExits) {
   World world;
   auto driver = StartSession(world, {}, 30, 100);
@@ -237,6 +253,56 @@ TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
   EXPECT_EQ(WEXITSTATUS(*status), 3);
   EXPECT_NE(driver->output().rfind("\x1b[?1049l"), std::string::npos);
   EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
+}
+
+// The shell ends under the pop-up while a job it left in the background keeps the PTY open:
+// Tambrix ends with the pop-up all the same.
+TEST(TambrixEndToEnd, TheShellEndingUnderThePopUpEndsTambrixWithIt) {
+  World world;
+  auto driver = StartSession(world);
+  driver->Send("echo $$ >shell.pid; sleep 30 & until [ -e go ]; do sleep 0.02; done; exit 5\r");
+  std::string pid;
+  ASSERT_TRUE(driver->WaitFor([&] {
+    pid = ReadBytes(world / "work" / "shell.pid");
+    return pid.ends_with('\n');
+  }));
+  pid.pop_back();
+  OpenEditor(*driver);
+  WriteBytes(world / "work" / "go", "");
+  // Nothing reaps the shell under the pop-up: it stays a zombie until then.
+  ASSERT_TRUE(driver->WaitFor(
+      [&] { return ReadBytes(fs::path("/proc") / pid / "stat").find(") Z ") != std::string::npos; }));
+  driver->Send(keys::kAltX);
+  const std::optional<int> status = driver->WaitExit();
+  ASSERT_TRUE(status) << driver->ScreenText();
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 5);
+}
+
+// A print command that stops reading is dropped at the time-out; when it ends later it is
+// collected at once, not left a zombie until the next print.
+TEST(TambrixEndToEnd, APrintCommandThatTimedOutIsCollectedWhenItEnds) {
+  World world;
+  std::string list;  // more than a pipe holds
+  for (int i = 0; i < 1200; ++i) list += std::string(60, 'p') + "\r\n";
+  WriteBytes(world.drive_c() / "tambrix.dat", list);
+  auto driver = world.Start("env 'TAMBRIX_LPT1=|sleep 3' tambrix");
+  ASSERT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
+  OpenEditor(*driver);
+  driver->Send("\x1b[20~");  // F9
+  ASSERT_TRUE(driver->WaitForText("Do you want to Print?")) << driver->ScreenText();
+  driver->Send(keys::kEnter);
+  ASSERT_TRUE(driver->WaitForText(" Has Occured. ")) << driver->ScreenText();
+  std::string command;  // the sleep's /proc folder
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string stat = ReadBytes(entry.path() / "stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (stat.find("(sleep)") == std::string::npos || name_end == std::string::npos) continue;
+    // After the name: the state, then the parent's pid.
+    if (std::stoi(stat.substr(name_end + 4)) == driver->pid()) command = entry.path();
+  }
+  ASSERT_FALSE(command.empty()) << "the print command is not running";
+  EXPECT_TRUE(driver->WaitFor([&] { return !fs::exists(command); }, 8000)) << ReadBytes(command + "/stat");
 }
 
 // However it is ended from outside, asleep or under a pop-up, the terminal gets its modes back
