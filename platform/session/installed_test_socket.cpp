@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,7 +18,8 @@ namespace tambrix {
 namespace {
 
 constexpr std::size_t kImageBytes = 20;
-constexpr int kCallerGraceMs = 200;  // a caller sends its registers right after connecting
+// Callers kept while their registers come; beyond that the one waiting longest is dropped.
+constexpr std::size_t kMostCallers = 16;
 
 using Image = std::array<std::uint8_t, kImageBytes>;
 
@@ -87,7 +89,22 @@ struct Connection {
   int fd;
 };
 
+bool Watch(int events, int fd) {
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.fd = fd;
+  return epoll_ctl(events, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
 }  // namespace
+
+struct InstalledTestSocket::Caller {
+  explicit Caller(int fd) : connection(std::make_shared<Connection>(fd)) {}
+  std::shared_ptr<Connection> connection;  // shared with the answer
+  pid_t pid = 0;
+  Image bytes{};
+  std::size_t got = 0;
+};
 
 std::string InstalledTestSocketFolder(const Environment& environment) {
   const std::optional<std::string> runtime = environment("XDG_RUNTIME_DIR");
@@ -123,19 +140,24 @@ std::optional<InstalledTestSocket> InstalledTestSocket::Listen(const std::string
   if (!address) return std::nullopt;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return std::nullopt;
+  const int events = epoll_create1(EPOLL_CLOEXEC);
   unlink(path.c_str());  // a socket left behind by a session of the same number that was killed
   struct stat info {};
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-      chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0 || stat(path.c_str(), &info) != 0) {
+  if (events < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+      chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0 || stat(path.c_str(), &info) != 0 ||
+      !Watch(events, fd)) {
+    if (events >= 0) close(events);
     close(fd);
     unlink(path.c_str());
     return std::nullopt;
   }
-  return InstalledTestSocket(fd, path, info.st_dev, info.st_ino);
+  return InstalledTestSocket(fd, events, path, info.st_dev, info.st_ino);
 }
 
 InstalledTestSocket::InstalledTestSocket(InstalledTestSocket&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      events_(std::exchange(other.events_, -1)),
+      callers_(std::move(other.callers_)),
       path_(std::move(other.path_)),
       device_(other.device_),
       inode_(other.inode_) {}
@@ -143,22 +165,53 @@ InstalledTestSocket::InstalledTestSocket(InstalledTestSocket&& other) noexcept
 InstalledTestSocket::~InstalledTestSocket() {
   if (fd_ < 0) return;
   if (StillOurs()) unlink(path_.c_str());
+  close(events_);
   close(fd_);
 }
 
-std::optional<InstalledTestSocket::Call> InstalledTestSocket::Accept() {
-  const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  auto connection = std::make_shared<Connection>(fd);
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
-    return std::nullopt;
+void InstalledTestSocket::TakeNewCallers() {
+  for (int fd; (fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+    auto caller = std::make_shared<Caller>(fd);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid() ||
+        !Watch(events_, fd)) {
+      continue;
+    }
+    caller->pid = peer.pid;
+    if (callers_.size() == kMostCallers) callers_.erase(callers_.begin());
+    callers_.push_back(std::move(caller));
   }
-  Image bytes{};
-  if (!ReadImage(fd, bytes, kCallerGraceMs)) return std::nullopt;
-  return Call{peer.pid, Decode(bytes),
+}
+
+std::optional<InstalledTestSocket::Call> InstalledTestSocket::Accept() {
+  // Every caller is tried in turn, so the epoll's own list of what is ready is not needed; what is
+  // left unread keeps the descriptor readable.
+  TakeNewCallers();
+  for (auto it = callers_.begin(); it != callers_.end();) {
+    Caller& caller = **it;
+    const ssize_t n = read(caller.connection->fd, caller.bytes.data() + caller.got, kImageBytes - caller.got);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      ++it;
+      continue;
+    }
+    if (n <= 0) {  // hung up before its registers were all there
+      it = callers_.erase(it);
+      continue;
+    }
+    caller.got += static_cast<std::size_t>(n);
+    if (caller.got < kImageBytes) {
+      ++it;
+      continue;
+    }
+    std::shared_ptr<Connection> connection = caller.connection;
+    Call call{caller.pid, Decode(caller.bytes),
               [connection](const RegisterImage& regs) { WriteImage(connection->fd, Encode(regs)); }};
+    epoll_ctl(events_, EPOLL_CTL_DEL, connection->fd, nullptr);
+    callers_.erase(it);
+    return call;
+  }
+  return std::nullopt;
 }
 
 bool InstalledTestSocket::StillOurs() const {

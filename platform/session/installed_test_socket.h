@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/resident_services.h"
@@ -34,7 +35,8 @@ class InstalledTestSocket {
   InstalledTestSocket& operator=(InstalledTestSocket&&) = delete;
   ~InstalledTestSocket();
 
-  int fd() const { return fd_; }
+  // Readable when a caller is to be served: one has connected, or has sent more of its registers.
+  int fd() const { return events_; }
   const std::string& path() const { return path_; }
 
   struct Call {
@@ -43,17 +45,23 @@ class InstalledTestSocket {
     // Sends the answer and hangs up; dropping the call unanswered hangs up too.
     ResidentServices::Answer answer;
   };
-  // The caller waiting at the socket, if it runs as our user and sends its registers at once.
+  // Takes in callers that run as our user, and hands over the next one whose registers have all
+  // come. Never waits: a caller whose registers are still on their way is kept for a later turn,
+  // so callers that connect and stay silent cannot hold up the session.
   std::optional<Call> Accept();
 
   // The path still names this socket: nobody has put another in its place.
   bool StillOurs() const;
 
  private:
-  InstalledTestSocket(int fd, std::string path, dev_t device, ino_t inode)
-      : fd_(fd), path_(std::move(path)), device_(device), inode_(inode) {}
+  InstalledTestSocket(int fd, int events, std::string path, dev_t device, ino_t inode)
+      : fd_(fd), events_(events), path_(std::move(path)), device_(device), inode_(inode) {}
+  void TakeNewCallers();
 
+  struct Caller;
   int fd_ = -1;
+  int events_ = -1;  // epoll over the socket and the callers still sending
+  std::vector<std::shared_ptr<Caller>> callers_;
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,9 +28,22 @@ struct InstalledTestSocketTest : ::testing::Test {
     });
   }
 
-  static bool Waiting(const InstalledTestSocket& socket) {
-    pollfd p{socket.fd(), POLLIN, 0};
-    return poll(&p, 1, 2000) == 1;
+  // Serves the socket as the session's loop does, until a caller's registers have all come.
+  static std::optional<InstalledTestSocket::Call> NextCall(InstalledTestSocket& socket) {
+    for (pollfd p{socket.fd(), POLLIN, 0}; poll(&p, 1, 2000) == 1;) {
+      if (std::optional<InstalledTestSocket::Call> call = socket.Accept()) return call;
+    }
+    return std::nullopt;
+  }
+
+  // A caller's end of a connection, to send by hand.
+  static int Connect(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
   }
 
   testing_support::TempFolder root{"tambrix-socket"};
@@ -42,8 +58,7 @@ TEST_F(InstalledTestSocketTest, TheResidentSideAnswersTheCall) {
             fs::perms::owner_read | fs::perms::owner_write);
 
   std::future<RegisterImage> caller = Call(socket->path());
-  ASSERT_TRUE(Waiting(*socket));
-  std::optional<InstalledTestSocket::Call> call = socket->Accept();
+  std::optional<InstalledTestSocket::Call> call = NextCall(*socket);
   ASSERT_TRUE(call);
   EXPECT_EQ(call->regs, (RegisterImage{.ax = 0x00FF, .dx = 0x00FF}));
   call->answer(RegisterImage{.ax = 0x00FE, .bx = 0x1234, .dx = 0x00FE});
@@ -59,14 +74,35 @@ TEST_F(InstalledTestSocketTest, WithNobodyThereTheRegistersStayAndASilentCopyIsB
   std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(folder.native());
   ASSERT_TRUE(socket);
   std::future<RegisterImage> caller = Call(socket->path(), 100);
-  ASSERT_TRUE(Waiting(*socket));
-  std::optional<InstalledTestSocket::Call> call = socket->Accept();  // and never answered
+  std::optional<InstalledTestSocket::Call> call = NextCall(*socket);  // and never answered
   EXPECT_EQ(caller.get(), (RegisterImage{.ax = 0, .dx = 0x00FF}));
   // Dropping a call hangs up: a caller still waiting learns nothing.
   std::future<RegisterImage> second = Call(socket->path());
-  ASSERT_TRUE(Waiting(*socket));
-  socket->Accept();
+  NextCall(*socket);
   EXPECT_EQ(second.get(), (RegisterImage{.ax = 0x00FF, .dx = 0x00FF}));
+}
+
+// Serving the socket never waits for a caller: one whose registers come in pieces is served once
+// they are all there, and callers that connect and say nothing hold nobody up.
+TEST_F(InstalledTestSocketTest, CallersAreServedWithoutWaitingForThem) {
+  std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(folder.native());
+  ASSERT_TRUE(socket);
+  const int slow = Connect(socket->path());
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(Connect(socket->path()));
+  const std::uint8_t image[20] = {0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0};  // flags, AX, BX, CX, DX
+  ASSERT_EQ(send(slow, image, 7, MSG_NOSIGNAL), 7);
+  EXPECT_FALSE(socket->Accept());
+  ASSERT_EQ(send(slow, image + 7, 13, MSG_NOSIGNAL), 13);
+  std::optional<InstalledTestSocket::Call> call = NextCall(*socket);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->regs, (RegisterImage{.ax = 0x00FF, .dx = 0x00FF}));
+  call->answer(RegisterImage{.ax = 0x00FE, .dx = 0x00FE});
+  std::uint8_t answer[20] = {};
+  EXPECT_EQ(read(slow, answer, sizeof answer), 20);
+  EXPECT_EQ(answer[2], 0xFE);
+  for (int fd : silent) close(fd);
+  close(slow);
 }
 
 TEST_F(InstalledTestSocketTest, AFolderOthersMayEnterIsRefused) {
