@@ -15,7 +15,8 @@ std::string HandBackKeys(std::string_view entry) {
   std::string bytes{'\0', '\0', static_cast<char>(keys::kHome)};
   for (char c : text) {
     if (c == '|') {
-      bytes += keys::kEnter;
+      // The Enter key itself; a character 13 of the text is typed as its glyph.
+      bytes += {'\0', keys::kEnter, static_cast<char>(scan::kEnter)};
     } else if (c == '\0') {
       bytes += std::string(3, '\0');  // character 0 itself needs the two-byte form
     } else {

@@ -102,13 +102,14 @@ void TypeExtended(ShellKeyboard& keyboard, std::uint8_t code) {
 }  // namespace
 
 void TypeKeystroke(ShellKeyboard& keyboard, Keystroke key) {
-  if (key.ch == 0 || key.ch == 0xE0) {
+  const bool made_by_key = key.scan != 0;
+  if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
     TypeExtended(keyboard, key.scan);
   } else if (key.scan == scan::kBackspace) {
     SendKey(keyboard, VTERM_KEY_BACKSPACE, kNone);  // with Ctrl too: shells know no other form
-  } else if (key.ch == '\r') {
+  } else if (key.ch == '\r' && made_by_key) {
     SendKey(keyboard, VTERM_KEY_ENTER, kNone);
-  } else if (key.ch < 0x20) {
+  } else if (key.ch < 0x20 && made_by_key) {
     keyboard.SendUnichar(key.ch, VTERM_MOD_NONE);  // the control byte as it is
   } else {
     keyboard.SendUnichar(Cp437ToUnicode(key.ch), VTERM_MOD_NONE);

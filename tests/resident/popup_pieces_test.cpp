@@ -19,13 +19,15 @@ using testing_support::ResidentWorld;
 
 TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
   const std::string home("\0\0G", 3);
+  const std::string enter("\0\r\x1c", 3);  // the Enter key: character 13, scan code 28
   struct Case {
     std::string entry;
     std::string keys;
   };
   const std::vector<Case> cases = {
       {"dir /w  // wide listing", home + "dir /w"},
-      {"cd \\|dir", home + "cd \\\rdir"},
+      {"cd \\|dir", home + "cd \\" + enter + "dir"},
+      {"a\rb\x1b", home + "a\rb\x1b"},  // text characters stay what they are; only "|" is Enter
       {"//note", home},
       {"echo hi   ", home + "echo hi   "},  // no comment: taken whole
       {"a // b // c", home + "a"},

@@ -286,7 +286,7 @@ TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   t.Snap(after);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_EQ(typed[0], kHome + "dir /w");
-  EXPECT_EQ(typed[1], kHome + "cd \\\rdir");
+  EXPECT_EQ(typed[1], kHome + "cd \\" + std::string("\0\r\x1c", 3) + "dir");
   EXPECT_EQ(typed[2], kHome);
   // The editor takes the trailing blanks off the entry it was on; HandBack itself keeps them.
   EXPECT_EQ(typed[3], kHome + "echo hi");

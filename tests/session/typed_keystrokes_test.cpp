@@ -28,10 +28,17 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
       {{0xE0, 79}, "\x1b[F"},  // the grey End key
       {{'A', 0}, "A"},
       {{'|', 0}, "|"},
-      {{'\r', 0}, "\r"},            // "|" handed back as Enter
-      {{'\n', 0}, "\n"},            // Ctrl+J
-      {{8, 0}, "\b"},               // a control character as DOS takes it
-      {{8, 0x0E}, "\x7f"},          // the Backspace key
+      {{'\r', 28}, "\r"},   // the Enter key, as "|" is handed back
+      {{'\n', 28}, "\n"},   // Ctrl+J
+      {{3, 0x2E}, "\x03"},  // Ctrl+C pressed under the pop-up, left unread
+      {{8, 0x0E}, "\x7f"},  // the Backspace key
+      // Characters of a text (no key made them) are the glyphs the editor showed, never controls.
+      {{'\r', 0}, "\xe2\x99\xaa"},  // the note, not Enter
+      {{'\n', 0}, "\xe2\x97\x99"},  // the inverse circle, not a line end
+      {{27, 0}, "\xe2\x86\x90"},    // the left arrow, not Esc
+      {{3, 0}, "\xe2\x99\xa5"},     // the heart, not Ctrl+C
+      {{127, 0}, "\xe2\x8c\x82"},   // the house
+      {{0xE0, 0}, "\xce\xb1"},      // alpha, which is also the grey keys' prefix
       {{0x82, 0}, "\xc3\xa9"},      // code page 437 e acute
       {{0xB3, 0}, "\xe2\x94\x82"},  // a box-drawing line
       {{0, 59}, "\x1bOP"},          // F1
