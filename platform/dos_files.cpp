@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tambrix {
@@ -22,6 +26,45 @@ constexpr char kDosAttributeName[] = "user.DOSATTRIB";
 constexpr char kEndOfFile = 0x1A;
 constexpr std::size_t kReadAhead = 64 * 1024;
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+
+// The new file of a replacement sits beside the old one under a name that says which process
+// writes it.
+constexpr char kReplacementPrefix[] = ".tambrix-";
+constexpr char kReplacementSuffix[] = ".tmp";
+
+std::string ReplacementName(pid_t writer, unsigned number) {
+  return kReplacementPrefix + std::to_string(writer) + "-" + std::to_string(number) + kReplacementSuffix;
+}
+
+// The writer named in a replacement's name; nothing for any other name.
+std::optional<pid_t> ReplacementWriter(std::string_view name) {
+  if (!name.starts_with(kReplacementPrefix) || !name.ends_with(kReplacementSuffix)) return std::nullopt;
+  name.remove_prefix(sizeof kReplacementPrefix - 1);
+  name.remove_suffix(sizeof kReplacementSuffix - 1);
+  pid_t writer = 0;
+  unsigned number = 0;
+  const char* end = name.data() + name.size();
+  auto [after_writer, writer_error] = std::from_chars(name.data(), end, writer);
+  if (writer_error != std::errc() || writer <= 0 || after_writer == end || *after_writer != '-')
+    return std::nullopt;
+  auto [after_number, number_error] = std::from_chars(after_writer + 1, end, number);
+  if (number_error != std::errc() || after_number != end) return std::nullopt;
+  return writer;
+}
+
+// A save killed while writing leaves its new file behind; a folder that saw many such deaths would
+// fill the disk. Those of ours whose writer no longer runs are removed.
+void RemoveStaleReplacements(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::optional<pid_t> writer = ReplacementWriter(it->path().filename().native());
+    if (!writer || *writer == getpid() || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+      unlink(it->path().c_str());
+    }
+  }
+}
 
 bool ReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
@@ -250,14 +293,13 @@ int DosFiles::OpenReplacement(const std::string& target) {
   // A new file in the old one's place would leave its other names with the old text.
   if (old && old->st_nlink > 1) return OpenInPlace(target);
   const fs::path folder = fs::path(target).parent_path();
+  RemoveStaleReplacements(folder);
   // Owner-only until the old file's permissions are copied, so its contents never show wider.
   const mode_t mode = old ? 0600 : 0666;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temporary =
-        (folder / (".tambrix-" + std::to_string(getpid()) + "-" + std::to_string(++replacements_) + ".tmp"))
-            .native();
+    temporary = (folder / ReplacementName(getpid(), ++replacements_)).native();
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     // A folder that takes no new files may still hold a list the user may write.
     if (fd < 0 && old && (errno == EACCES || errno == EPERM)) return OpenInPlace(target);

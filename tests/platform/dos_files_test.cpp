@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -357,6 +359,27 @@ TEST_F(DosFilesTest, ReplacementKeepsOwnerAndGroup) {
   EXPECT_EQ(ReadBytes(c / "list.dat"), "by another user");
   EXPECT_EQ(owner(c / "list.dat"), std::pair(kOther, kShared));
   EXPECT_EQ(FolderListing(c), std::vector<std::string>{"list.dat"});
+}
+
+// New files left by saves that were killed mid-write go at the next save in their folder, as long
+// as their writer is gone; a writer that runs may still finish its own.
+TEST_F(DosFilesTest, AReplacementRemovesTheLeftoversOfDeadWriters) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string gone = ".tambrix-" + std::to_string(dead) + "-3.tmp";
+  const std::string running = ".tambrix-" + std::to_string(getppid()) + "-1.tmp";
+  for (const std::string& name : {gone, running, std::string(".tambrix-x-1.tmp"), std::string("keep.tmp")}) {
+    WriteBytes(c / name, "left over");
+  }
+  fs::create_directory(c / "sub");
+  WriteBytes(c / "sub" / gone, "elsewhere");
+
+  DosFile file(files, "C:\\LIST.DAT", OpenMode::kReplace);
+  file.Close();
+  EXPECT_EQ(FolderListing(c),
+            (std::vector<std::string>{running, ".tambrix-x-1.tmp", "LIST.DAT", "keep.tmp", "sub"}));
+  EXPECT_TRUE(fs::exists(c / "sub" / gone));
 }
 
 TEST_F(DosFilesTest, AFullDiskStoresWhatFitsAndSaysHowMuch) {
