@@ -23,6 +23,9 @@ struct List {
   // beyond the capacity; a 0x1A and whatever follows it). Not part of the list, but written back
   // after it, so a save never drops them.
   std::string unloaded;
+  // How the file ends its lines, and so how the save ends them: CR LF, or LF for a file a Linux
+  // tool wrote.
+  std::string line_end = "\r\n";
   // False once a failure cut a load short: the rest of the file is unknown, so this list must not
   // replace it.
   bool load_complete = true;

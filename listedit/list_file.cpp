@@ -1,5 +1,6 @@
 #include "listedit/list_file.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/failure.h"
@@ -31,6 +32,39 @@ void WithFailureCodes(Work work) {
   }
 }
 
+// A file that holds LFs but not a single CR was written by a Linux tool (an editor, echo >>): its
+// lines end at LF. Any CR marks the DOS form, whose lines end at CR and where a LF alone is a
+// character of an entry. A file that cannot be read through is taken for the DOS form: the load
+// then meets the fault where it lies and keeps what it read before it.
+bool HoldsLfLines(DosFiles& files, std::string_view path) {
+  try {
+    DosFile file(files, path, OpenMode::kRead);
+    bool lf = false;
+    for (std::string chunk; !(chunk = files.Read(file.handle(), kChunk)).empty();) {
+      if (chunk.find('\r') != std::string::npos) return false;
+      lf = lf || chunk.find('\n') != std::string::npos;
+    }
+    file.Close();
+    return lf;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+// Splits the text of a file without CRs into LF-ended lines, up to the list's capacity; what
+// lies beyond it is kept for the save.
+int SplitLfLines(std::string_view text, List& list) {
+  int lines = 0;
+  std::size_t at = 0;
+  while (lines < list.capacity && at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    list.Entry(++lines) = text.substr(at, end - at);
+    at = end + 1;
+  }
+  list.unloaded = text.substr(std::min(at, text.size()));
+  return lines;
+}
+
 }  // namespace
 
 void ResetList(List& list, int capacity) {
@@ -38,6 +72,7 @@ void ResetList(List& list, int capacity) {
   list.capacity = capacity;
   list.count = 1;
   list.unloaded.clear();
+  list.line_end = "\r\n";
   list.load_complete = true;
   list.loaded_from.reset();
 }
@@ -55,11 +90,19 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
   list.unloaded.clear();
   list.load_complete = false;
   WithFailureCodes([&] {
+    const bool lf_lines = HoldsLfLines(files, path);
     DosFile file(files, path, OpenMode::kRead);
     list.loaded_from = files.Stamp(file.handle());
     int lines = 0;
-    while (lines < list.capacity && !files.AtEnd(file.handle())) {
-      list.Entry(++lines) = files.ReadLine(file.handle()).value_or(std::string());
+    if (lf_lines) {
+      list.line_end = "\n";
+      // With no CR in the file, one text line runs to its end (or to a 0x1A).
+      lines = SplitLfLines(files.ReadLine(file.handle()).value_or(std::string()), list);
+    } else {
+      list.line_end = "\r\n";
+      while (lines < list.capacity && !files.AtEnd(file.handle())) {
+        list.Entry(++lines) = files.ReadLine(file.handle()).value_or(std::string());
+      }
     }
     for (std::string chunk; !(chunk = files.Read(file.handle(), kChunk)).empty();) {
       list.unloaded += chunk;
@@ -77,7 +120,7 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
     std::string bytes;
     for (int i = 1; i <= list.count; ++i) {
       bytes += list.Entry(i);
-      bytes += "\r\n";
+      bytes += list.line_end;
     }
     bytes += UnreadTextToKeep(list.unloaded);
     DosFile file(files, path, OpenMode::kReplace);

@@ -144,6 +144,44 @@ TEST_F(ListFileTest, SaveWritesTheWrittenForm) {
   EXPECT_EQ(ReadBytes(c / "NEW.DAT"), "n\r\n");
 }
 
+// A file without a single CR but with LFs, as Linux tools write it, has LF-ended lines and keeps
+// them through a save; one CR anywhere keeps the DOS reading, where a lone LF is a character.
+TEST_F(ListFileTest, AFileWithLfLinesAndNoCrKeepsItsLines) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::string saved;
+    int capacity = kListCapacity;
+  } cases[] = {
+      {"echo unix line 0\necho unix line 1\n",
+       {"echo unix line 0", "echo unix line 1"},
+       "echo unix line 0\necho unix line 1\n"},
+      {"a\n\nb", {"a", "", "b"}, "a\n\nb\n"},
+      {"\n", {""}, "\n"},
+      {"a\nb\n\x1A"
+       "c\r\n",
+       {"a\nb\n"},
+       "a\nb\n\r\n\x1A"
+       "c\r\n"},  // a CR after the end-of-file byte still counts
+      {"a\nb\n\x1A"
+       "c\n",
+       {"a", "b"},
+       "a\nb\n\x1A"
+       "c\n"},
+      {"1\n2\n3\n4\n5", {"1", "2", "3"}, "1\n2\n3\n4\n5", 3},
+      {"a\nb\r\n", {"a\nb"}, "a\nb\r\n"},
+      {"X", {"X"}, "X\r\n"},  // neither: the DOS form
+  };
+  for (const auto& c : cases) {
+    Load(c.bytes, c.capacity);
+    EXPECT_EQ(Lines(list), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Save(list), c.saved) << testing::PrintToString(c.bytes);
+  }
+  // A new list, and one reset after an LF file, are saved in the DOS form.
+  ResetList(list);
+  EXPECT_EQ(Save(list), "\r\n");
+}
+
 TEST_F(ListFileTest, WhatTheLoadDidNotReadIsWrittenBackUnchanged) {
   // Beyond the capacity.
   Load("1\r\n2\r\n3\r\n4\r\n5", 3);
