@@ -144,14 +144,18 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count), layout.frame_attr,
                 tk.segment);
     std::string& text = list.Entry(pos.entry);
-    text = FitToWidth(std::move(text), layout.width);
+    // The field edits what the row shows. An entry longer than that keeps its whole text until
+    // the user changes what is shown: then the text is what the field holds, cut for good.
+    const std::string shown =
+        FitToWidth(text.substr(0, static_cast<std::size_t>(layout.width)), layout.width);
+    std::string field = shown;
     int row = pos.row;
     int col = layout.left;
     int norm_attr = layout.text_attr;
     int edit_attr = layout.current_attr;
     std::string key;
-    EditField(tk, row, col, pos.column, norm_attr, edit_attr, text, key);
-    text = WithoutTrailingBlanks(text);
+    EditField(tk, row, col, pos.column, norm_attr, edit_attr, field, key);
+    if (text.size() <= shown.size() || field != shown) text = WithoutTrailingBlanks(field);
     // Text typed into a line past the count (one emptied or opened before a fresh count) makes it
     // a line again, so that saving keeps it.
     if (!text.empty() && pos.entry > list.count) list.count = pos.entry;

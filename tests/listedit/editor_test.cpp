@@ -199,15 +199,18 @@ TEST_F(EditorTest, PageDownPastTheCountOnTheBottomRowRedrawsUpToTheLastEntry) {
   for (int row = 3; row <= 19; ++row) EXPECT_EQ(WindowRow(row), Padded("entry " + std::to_string(row + 1)));
 }
 
-TEST_F(EditorTest, LongEntriesShowCutAndAreCutForGoodOnceCurrent) {
+// An entry longer than the row shows cut, and keeps its whole text while the user only passes
+// over it; a change to what the row shows cuts it for good.
+TEST_F(EditorTest, LongEntriesShowCutAndAreCutOnlyWhenChanged) {
   const std::string long_text = std::string(70, 'a') + std::string(20, 'b');
-  list = MakeList({"first", long_text, long_text, "tail   "});
-  Press({kDownKey, kDownKey, kDownKey, kEscKey});
+  list = MakeList({long_text, long_text, long_text, "tail   "});
+  Press({kDownKey, kDownKey, kInsKey, "x", kDownKey, kUpKey, kUpKey, kUpKey, kEscKey});
   Edit();
-  EXPECT_EQ(WindowRow(5), long_text.substr(0, 78));
-  EXPECT_EQ(CellChar(pc, 5, 80), 0xB3);  // the frame stands
-  EXPECT_EQ(list.Entry(2), long_text.substr(0, 78));
-  EXPECT_EQ(list.Entry(3), long_text.substr(0, 78));
+  EXPECT_EQ(WindowRow(3), long_text.substr(0, 78));
+  EXPECT_EQ(CellChar(pc, 3, 80), 0xB3);  // the frame stands
+  EXPECT_EQ(list.Entry(1), long_text);
+  EXPECT_EQ(list.Entry(2), long_text);
+  EXPECT_EQ(list.Entry(3), "x" + long_text.substr(1, 77));  // typed over: what the row held
   EXPECT_EQ(list.Entry(4), "tail");  // trailing spaces go once the entry has been current
 }
 

@@ -273,6 +273,19 @@ TEST(TambrixScenario, EndBeforeStartFailsWithCode5IntoTheEditorWithoutTitleAndPa
   EXPECT_EQ(t.ListFile(), "kept\r\n");
 }
 
+// A list a Linux tool wrote, its first line longer than the editor's row: opening the pop-up
+// and leaving with Alt+X, or walking over every entry, leaves the file as it was.
+TEST(TambrixScenario, APopUpThatChangesNothingLeavesAnyListFileAsItWas) {
+  Tambrix t;
+  std::string list = "echo " + std::string(100, 'L') + "\n";
+  for (int i = 0; i < 50; ++i) list += "echo unix line " + std::to_string(i) + "\n";
+  t.WriteListFile(list);
+  t.PopUp().Esc().Extended(scan::kX);
+  t.PopUp().Esc().Extended(scan::kDown, 50).Extended(scan::kPgUp, 4).Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(t.ListFile(), list);
+}
+
 TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   Tambrix t;
   t.WriteListFile("dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi   \r\n");
