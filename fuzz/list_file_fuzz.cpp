@@ -1,5 +1,6 @@
 // The list file reader on any bytes: load them with the full capacity and with a small one, check
-// that nothing outgrows the file, and that saving and loading again gives the same list.
+// that nothing outgrows the file, that saving and loading again gives the same list, and that a
+// second save writes the same bytes as the first.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +46,15 @@ void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
   LoadList(h.files, "C:\\TAMBRIX.DAT", again, position);
   Check(again.count == list.count);
   Check(again.entries == list.entries);
-  Check(again.unloaded == list.unloaded);
+  // A save drops a closing end-of-file mark with nothing after it, and keeps every other byte.
+  const bool mark_dropped = !list.unloaded.empty() && list.unloaded.back() == '\x1A' &&
+                            again.unloaded == list.unloaded.substr(0, list.unloaded.size() - 1);
+  Check(again.unloaded == list.unloaded || mark_dropped);
+
+  // What a save writes reads back as itself: a second save changes nothing.
+  const std::string saved = testing_support::ReadBytes(h.folder / "tambrix.dat");
+  SaveList(h.files, "C:\\TAMBRIX.DAT", again);
+  Check(testing_support::ReadBytes(h.folder / "tambrix.dat") == saved);
 }
 
 }  // namespace
