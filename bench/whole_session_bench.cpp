@@ -109,6 +109,33 @@ std::string Lines(std::size_t bytes) {
   return text;
 }
 
+struct ProcessUse {
+  long switches = 0;  // voluntary and involuntary context switches: the wake-ups
+  long cpu_ticks = 0;
+  long rss_kb = 0;
+};
+
+ProcessUse UseOf(pid_t pid) {
+  ProcessUse use;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    long value = 0;
+    fields >> name >> value;
+    if (name == "voluntary_ctxt_switches:" || name == "nonvoluntary_ctxt_switches:") use.switches += value;
+    if (name == "VmRSS:") use.rss_kb = value;
+  }
+  const std::string all = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream after_name(all.substr(all.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 15; ++i) {
+    after_name >> field;
+    if (i == 14 || i == 15) use.cpu_ticks += std::stol(field);  // utime, stime
+  }
+  return use;
+}
+
 // Each runner gets the same cat three times; the quickest round of each is its figure, since the
 // machine's load only ever makes a round slower. The goals: tambrix at most 1.3 times the bare
 // PTY and at most 0.6 times tmux.
@@ -135,8 +162,15 @@ void BM_Cat50Megabytes(benchmark::State& state) {
         auto driver = runner.start();
         if (!WaitForPrompt(*driver))
           return state.SkipWithError((std::string(runner.name) + " gave no prompt").c_str());
+        const long ticks_before = UseOf(driver->pid()).cpu_ticks;
         const double seconds = TimeCommand(*driver, command, done);
         if (seconds < 0) return state.SkipWithError("the cat did not end");
+        if (&runner == &runners[0]) {
+          // What tambrix itself spent: steadier than the time on a loaded machine.
+          state.counters["tambrix_cpu_s_round" + std::to_string(round + 1)] =
+              static_cast<double>(UseOf(driver->pid()).cpu_ticks - ticks_before) /
+              static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
         runner.best = round == 0 ? seconds : std::min(runner.best, seconds);
         state.counters[std::string(runner.name) + "_s_round" + std::to_string(round + 1)] = seconds;
       }
@@ -259,33 +293,6 @@ void BM_ThirtyTwoSessionsOnOneDrive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ThirtyTwoSessionsOnOneDrive)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-struct ProcessUse {
-  long switches = 0;  // voluntary and involuntary context switches: the wake-ups
-  long cpu_ticks = 0;
-  long rss_kb = 0;
-};
-
-ProcessUse UseOf(pid_t pid) {
-  ProcessUse use;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    std::istringstream fields(line);
-    std::string name;
-    long value = 0;
-    fields >> name >> value;
-    if (name == "voluntary_ctxt_switches:" || name == "nonvoluntary_ctxt_switches:") use.switches += value;
-    if (name == "VmRSS:") use.rss_kb = value;
-  }
-  const std::string all = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
-  std::istringstream after_name(all.substr(all.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 15; ++i) {
-    after_name >> field;
-    if (i == 14 || i == 15) use.cpu_ticks += std::stol(field);  // utime, stime
-  }
-  return use;
-}
 
 // A session asleep at the shell's prompt with nothing happening, for ten seconds; with a full
 // scrollback (enough lines to fill it printed before) when the argument is 1.

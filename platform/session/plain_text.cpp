@@ -88,6 +88,9 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes) {
     std::size_t feeds = 0;
     std::size_t last_printable = 0;
     bool printable = false;
+    // Where the first line ends (a CR LF after a printable character), and line feeds up to it.
+    std::size_t skip = 0;
+    std::size_t feeds_before_skip = 0;
     while (at < size) {
       const Kind kind = kKinds[data[at]];
       if (kind == Kind::kPrintable) {
@@ -96,6 +99,10 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes) {
         printable = true;
       } else if (kind == Kind::kLineFeed) {
         after_feed[feeds++ % kKept] = ++at;
+        if (skip == 0 && printable && data[at - 2] == '\r') {
+          skip = at;
+          feeds_before_skip = feeds;
+        }
       } else if (kind == Kind::kControl) {
         ++at;
       } else if (const std::size_t length =
@@ -105,12 +112,13 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes) {
         break;
       }
     }
-    // Line feed j (0-based) may end the skipped part if kLinesAfterCut follow it, it is the
-    // kLinesBeforeCut-th or later, and a CR comes just before it.
-    if (printable && feeds >= kLinesBeforeCut + kLinesAfterCut) {
-      for (std::size_t j = feeds - kLinesAfterCut - 1; j + kKept > feeds && j + 1 >= kLinesBeforeCut; --j) {
+    // Line feed j (0-based) may end the skipped part if kLinesAfterCut follow it, at least
+    // kLinesBeforeCut lie between skip and it, and a CR comes just before it.
+    if (skip > 0 && feeds >= feeds_before_skip + kLinesBeforeCut + kLinesAfterCut) {
+      for (std::size_t j = feeds - kLinesAfterCut - 1;
+           j + kKept > feeds && j + 1 >= feeds_before_skip + kLinesBeforeCut; --j) {
         const std::size_t cut = after_feed[j % kKept];
-        if (data[cut - 2] == '\r' && last_printable >= cut) return ScrolledAwayText{start, cut, at};
+        if (data[cut - 2] == '\r' && last_printable >= cut) return ScrolledAwayText{start, skip, cut, at};
       }
     }
     if (at < size) ++at;  // past the byte that is not plain

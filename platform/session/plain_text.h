@@ -16,14 +16,17 @@ namespace tambrix {
 // nothing that sets a mode, a margin, a colour or a character set) can bypass the terminal
 // parser as long as enough of it follows to push everything it drew off the screen again.
 
-// A stretch of such text in a piece of output: [start, cut) can be drawn without the parser, and
-// [cut, end) is what the parser must still see. The cut follows a CR LF, with at least
-// kLinesBeforeCut line feeds before it, so the cursor stands at the start of the bottom row
+// A stretch of such text in a piece of output: [start, skip) is the parser's (its first line,
+// which settles a broken UTF-8 character before the stretch, one the parser holds until the next
+// glyph, and leaves the cursor at the start of a row), [skip, cut) can be drawn without the
+// parser, and [cut, end) is the parser's again. The cut follows a CR LF, with at least
+// kLinesBeforeCut line feeds after skip, so the cursor stands at the start of the bottom row
 // whatever the text drew; the part after it holds kLinesAfterCut line feeds, enough to scroll
 // every row there off, and a printable character, so that what the parser remembers of the last
 // glyph comes from text it saw.
 struct ScrolledAwayText {
   std::size_t start;
+  std::size_t skip;
   std::size_t cut;
   std::size_t end;
 };

@@ -118,31 +118,26 @@ void ShellScreen::Parse(std::string_view bytes) {
 }
 
 // Text that will have scrolled away by the end of the piece is drawn here, straight into the
-// cells and the scrollback; the parser is only told where it left the cursor, and then sees the
-// lines that push everything drawn here off the screen, so its state and the screen end up as if
-// it had seen all. That holds only from a point where no sequence is under way and while the
-// scroll region is the whole screen.
+// cells and the scrollback; the parser sees its first line, is told where the rest left the
+// cursor, and then sees the lines that push everything drawn here off the screen, so its state
+// and the screen end up as if it had seen all. That holds only from a point where no sequence is
+// under way and while the scroll region is the whole screen.
 void ShellScreen::Write(std::string_view bytes) {
-  constexpr std::size_t kLongestSequence = 64;
   while (!parse_everything_) {
     const std::optional<ScrolledAwayText> text = FindScrolledAwayText(bytes);
     if (!text) break;
-    Parse(bytes.substr(0, text->start));
-    bytes.remove_prefix(text->start);
-    // A sequence begun before the text ends in it: byte by byte up to its end, then look again.
-    std::size_t finished = 0;
-    while (!guard_.AtGround() && finished < kLongestSequence) Parse(bytes.substr(finished++, 1));
-    if (finished > 0 && guard_.AtGround()) {
-      bytes.remove_prefix(finished);
+    // What comes before the text and the text's first line in one write: a broken UTF-8
+    // character just before the text is a glyph to libvterm only when text follows it in the
+    // same write, and a sequence under way when the text began is over by the end of that line.
+    Parse(bytes.substr(0, text->skip));
+    bytes.remove_prefix(text->skip);
+    const std::size_t cut = text->cut - text->skip;
+    const std::size_t end = text->end - text->skip;
+    if (!guard_.AtGround() || !ScrollsWholeScreen()) {
+      Parse(bytes.substr(0, end));
+      bytes.remove_prefix(end);
       continue;
     }
-    const std::size_t length = text->end - text->start;
-    if (finished > 0 || !ScrollsWholeScreen()) {
-      Parse(bytes.substr(finished, length - finished));
-      bytes.remove_prefix(length);
-      continue;
-    }
-    const std::size_t cut = text->cut - text->start;
     TextCursor cursor{cursor_.row, cursor_.col};
     bells_ += DrawPlainText(bytes.substr(0, cut),
                             std::span<std::uint8_t, Pc::kScreenBytes>(cells_, Pc::kScreenBytes), cursor,
@@ -150,8 +145,8 @@ void ShellScreen::Write(std::string_view bytes) {
     static_assert(kLinesBeforeCut >= Pc::kRows - 1,
                   "the text leaves the cursor at the start of the bottom row");
     Parse("\x1b[25;1H");
-    Parse(bytes.substr(cut, length - cut));
-    bytes.remove_prefix(length);
+    Parse(bytes.substr(cut, end - cut));
+    bytes.remove_prefix(end);
   }
   Parse(bytes);
 }

@@ -131,13 +131,18 @@ class TerminalDriver {
     while (ReadOnce(quiet_ms)) {}
   }
 
-  // Reads and throws away what comes within `timeout_ms`, as a terminal that shows nothing would;
-  // the screen no longer follows. For measuring a program without the driver's own cost.
+  // Reads and throws away what comes within `timeout_ms`, as a terminal that shows nothing would,
+  // everything there is at once; the screen no longer follows. For measuring a program without
+  // the driver's own cost.
   void Discard(int timeout_ms) {
     pollfd p{pty_.fd(), POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return;
     char buffer[65536];
-    if (!pty_.Read(buffer)) closed_ = true;
+    for (;;) {
+      const std::optional<std::size_t> got = pty_.Read(buffer);
+      if (!got) closed_ = true;
+      if (!got || *got == 0) return;
+    }
   }
 
   // One read of whatever is there within `timeout_ms`; false when nothing came.
