@@ -122,33 +122,34 @@ void ShellScreen::Parse(std::string_view bytes) {
 // cursor, and then sees the lines that push everything drawn here off the screen, so its state
 // and the screen end up as if it had seen all. That holds only from a point where no sequence is
 // under way and while the scroll region is the whole screen.
+//
+// libvterm holds a broken UTF-8 character in ways that depend on where its writes end, so the
+// bytes it sees are written in the same stretches as without the shortcut, except after the CR LF
+// that ends a line of well-formed text: up to the end of the text's first line (which also ends
+// any sequence under way when the text began), the move to the bottom row, and from the cut on
+// together with whatever follows.
 void ShellScreen::Write(std::string_view bytes) {
+  std::size_t parsed = 0;
+  std::size_t scanned = 0;
   while (!parse_everything_) {
-    const std::optional<ScrolledAwayText> text = FindScrolledAwayText(bytes);
+    const std::optional<ScrolledAwayText> text = FindScrolledAwayText(bytes.substr(scanned));
     if (!text) break;
-    // What comes before the text and the text's first line in one write: a broken UTF-8
-    // character just before the text is a glyph to libvterm only when text follows it in the
-    // same write, and a sequence under way when the text began is over by the end of that line.
-    Parse(bytes.substr(0, text->skip));
-    bytes.remove_prefix(text->skip);
-    const std::size_t cut = text->cut - text->skip;
-    const std::size_t end = text->end - text->skip;
-    if (!guard_.AtGround() || !ScrollsWholeScreen()) {
-      Parse(bytes.substr(0, end));
-      bytes.remove_prefix(end);
-      continue;
-    }
+    const std::size_t skip = scanned + text->skip;
+    const std::size_t cut = scanned + text->cut;
+    Parse(bytes.substr(parsed, skip - parsed));
+    parsed = skip;
+    scanned += text->end;
+    if (!guard_.AtGround() || !ScrollsWholeScreen()) continue;
     TextCursor cursor{cursor_.row, cursor_.col};
-    bells_ += DrawPlainText(bytes.substr(0, cut),
+    bells_ += DrawPlainText(bytes.substr(skip, cut - skip),
                             std::span<std::uint8_t, Pc::kScreenBytes>(cells_, Pc::kScreenBytes), cursor,
                             glyph_attribute_, erase_attribute_, alternate_ ? nullptr : &scrollback_);
     static_assert(kLinesBeforeCut >= Pc::kRows - 1,
                   "the text leaves the cursor at the start of the bottom row");
     Parse("\x1b[25;1H");
-    Parse(bytes.substr(cut, end - cut));
-    bytes.remove_prefix(end);
+    parsed = cut;
   }
-  Parse(bytes);
+  Parse(bytes.substr(parsed));
 }
 
 // Asks libvterm for its scroll region and side margins (DECRQSS), keeping the answers from the
