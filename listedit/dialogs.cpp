@@ -81,7 +81,7 @@ std::string AskText(Toolkit& tk, std::string_view initial, std::string_view titl
     EditField(tk, row, col, offset, norm, edit, text, key);
   } while (key != Chr(keys::kEnter) && key != Chr(keys::kEsc));
 
-  const std::string result = key == Chr(keys::kEsc) ? kEscMarker : WithoutTrailingBlanks(text);
+  std::string result = key == Chr(keys::kEsc) ? kEscMarker : WithoutTrailingBlanks(text);
   RestoreScreen(tk, saved);
   return result;
 }

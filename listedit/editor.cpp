@@ -96,9 +96,9 @@ int Dispatch(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
       case keys::kPgUp: PageUp(tk, list, pos, layout); return 0;
       case keys::kPgDn: PageDown(tk, list, pos, layout); return 0;
       case keys::kLeft: pos.column = 0; return 0;
-      case keys::kRight: pos.column = layout.width - 1; return 0;
-      // A word move past the last word leaves the field beyond its end; like Right, the cursor
-      // stays on the last column rather than off the window, where typing would be lost.
+      // A word move past the last word leaves the field beyond its end; there, as after Right, the
+      // cursor stays on the last column rather than off the window, where typing would be lost.
+      case keys::kRight:
       case keys::kCtrlRight: pos.column = layout.width - 1; return 0;
       case keys::kF1: Help(tk); return 0;
       case keys::kF9: PrintListing(tk, list, printer); return 0;

@@ -11,8 +11,6 @@
 #include <ctime>
 #include <thread>
 
-extern char** environ;
-
 namespace tambrix {
 
 namespace {
@@ -76,6 +74,7 @@ int StartCommand(const std::string& command_line, pid_t& pid) {
   std::vector<std::string> words = Words(command_line);
   if (words.empty()) return -1;
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

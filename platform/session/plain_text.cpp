@@ -21,7 +21,7 @@ constexpr std::array<Kind, 256> kKinds = [] {
   std::array<Kind, 256> kinds{};
   for (int byte = 0x20; byte < 0x7F; ++byte) kinds[byte] = Kind::kPrintable;
   kinds['\n'] = Kind::kLineFeed;
-  for (const int control : {'\a', '\b', '\t', '\r'}) kinds[control] = Kind::kControl;
+  for (const unsigned char control : {'\a', '\b', '\t', '\r'}) kinds[control] = Kind::kControl;
   for (int byte = 0xC2; byte <= 0xF4; ++byte) kinds[byte] = Kind::kUtf8Lead;
   return kinds;
 }();

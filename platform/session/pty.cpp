@@ -17,8 +17,6 @@
 #include <sstream>
 #include <system_error>
 
-extern char** environ;
-
 namespace tambrix {
 namespace {
 
@@ -42,7 +40,7 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
     for (const auto& [key, value] : set) dropped |= name == key;
     if (!dropped) entries.emplace_back(*entry);
   }
-  for (const auto& [key, value] : set) entries.push_back(key + "=" + value);
+  for (const auto& [key, value] : set) entries.push_back(std::string(key).append("=").append(value));
   return entries;
 }
 
@@ -54,6 +52,7 @@ std::vector<std::string> ChildCommand(const PtyOptions& options) {
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& s : strings) pointers.push_back(s.data());
   pointers.push_back(nullptr);
   return pointers;
