@@ -1,15 +1,16 @@
 # make run: build and start Tambrix in this terminal. make test: build and run every test,
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 # make install / uninstall: into PREFIX (DESTDIR honoured); make deb: a Debian package in build/.
+# make lint: clang-tidy over the programs' sources, as .clang-tidy says; part of make test.
 PACKAGES := cmake g++ make pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux \
-            groff-base dpkg-dev
+            groff-base dpkg-dev clang-tidy-14
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local
 # The build's own progress only: no "Entering directory" line for every target, no echoed commands.
 MAKEFLAGS += --no-print-directory --silent
 
-.PHONY: run test build build-asan deps fuzz bench clean install uninstall deb
+.PHONY: run test build build-asan lint deps fuzz bench clean install uninstall deb
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -31,7 +32,14 @@ build-asan: deps
 run: build
 	-@./build/tambrix $(ARGS)
 
-test: build build-asan
+# clang-tidy runs as each source compiles in a build of its own, so a second run checks only
+# what changed since.
+lint: deps
+	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBRIX_BENCH=OFF \
+	  -DCMAKE_CXX_CLANG_TIDY="clang-tidy-14;--quiet" >/dev/null
+	cmake --build build-lint -j $(JOBS) --target tambrix tambcfg tambrix_headless -- --keep-going
+
+test: build build-asan lint
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -55,4 +63,4 @@ deb: build
 	cd build && cpack
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-lint
