@@ -20,14 +20,16 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Floods of plain lines, so that the input reaches the shortcut often.
+// Floods of plain lines, short (FF n) and longer than a row (FE n), so that the input reaches the
+// shortcut often.
 std::string Expand(std::string_view bytes) {
   std::string stream;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte == 0xFF && at + 1 < bytes.size()) {
+    if ((byte == 0xFF || byte == 0xFE) && at + 1 < bytes.size()) {
       const int lines = static_cast<unsigned char>(bytes[++at]);
-      for (int line = 0; line < lines; ++line) stream += "line " + std::to_string(line) + "\r\n";
+      const std::string filler = byte == 0xFE ? std::string(85, '~') : "";
+      for (int line = 0; line < lines; ++line) stream += "line " + std::to_string(line) + filler + "\r\n";
     } else {
       stream += static_cast<char>(byte);
     }
@@ -82,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t cut = seed;
   for (std::size_t at = 0; at < stream.size();) {
     cut = cut * 1103515245u + 12345u;
-    const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % 4096 + 1);
+    // Reads of a PTY, or of all it had (up to the session's 64 KiB).
+    const std::size_t most = seed & 0x80 ? 65536 : 4096;
+    const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % most + 1);
     fast.screen.Feed(std::string_view(stream).substr(at, piece));
     plain.screen.Feed(std::string_view(stream).substr(at, piece));
     at += piece;

@@ -1,7 +1,5 @@
 #include "platform/session/sequence_guard.h"
 
-#include <cstring>
-
 namespace tambrix {
 namespace {
 
@@ -11,8 +9,12 @@ constexpr unsigned char kSub = 0x1A;
 constexpr unsigned char kBel = 0x07;
 // libvterm's 16 parameter slots take 15 separators.
 constexpr int kMostSeparators = 15;
+// libvterm's mark of a CSI parameter not given, and the bits of a parameter's value.
+constexpr std::uint64_t kMissing = 0x7FFFFFFF;
+constexpr std::uint64_t kValueBits = 0x7FFFFFFF;
 
 bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
@@ -25,39 +27,75 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
   };
   while (at < bytes.size()) {
     if (state_ == State::kGround) {
-      // Text and controls: only an escape starts anything here.
-      const void* esc = std::memchr(bytes.data() + at, kEsc, bytes.size() - at);
-      if (esc == nullptr) return {bytes.size(), Found::kNothing};
-      at = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
+      bool outgrows = false;
+      at = ScanText(bytes, at, outgrows);
+      if (outgrows) return {at, Found::kTextOutgrowsWrite};
+      if (at == bytes.size()) break;
     }
     const auto c = static_cast<unsigned char>(bytes[at]);
-    // Controls act the same in every state.
-    if (c == kEsc) {
-      // An escape ends a sequence being dropped, and is itself passed on.
-      if (discarding_ && at > 0) return end_of_sequence(at);
-      discarding_ = false;
-      // libvterm keeps a string open across its ESC until it sees the byte after it.
-      state_ =
-          state_ == State::kString || state_ == State::kStringEscape ? State::kStringEscape : State::kEscape;
-      hash_ = false;
-      ++at;
+    ++at;
+
+    // A DCS string is dropped up to its end, whatever it holds.
+    if (state_ == State::kDeviceControl || state_ == State::kDeviceControlEscape) {
+      const bool after_escape = state_ == State::kDeviceControlEscape;
+      if (c == kCan || c == kSub) {
+        state_ = State::kGround;
+        return {at, Found::kDiscard};
+      }
+      if (c == kEsc) {
+        if (!after_escape) {
+          state_ = State::kDeviceControlEscape;
+          continue;
+        }
+        // A second ESC ends the string and begins a sequence of its own: libvterm gets it next.
+        state_ = State::kGround;
+        return {at - 1, Found::kDiscard};
+      }
+      if ((after_escape && c == '\\') || (!after_escape && c == kBel)) {
+        state_ = State::kGround;
+        return {at, Found::kDeviceControlEnd};
+      }
+      if (IsControl(c)) continue;
+      if (after_escape) {
+        // The ESC ends the string and begins a sequence with this byte.
+        state_ = State::kEscape;
+        intermediates_ = 0;
+        return {at - 1, Found::kEscapeAfterDeviceControl};
+      }
+      KeepDeviceControlByte(c);
       continue;
     }
-    ++at;
+
+    // Controls act the same in every other state.
+    if (c == kEsc) {
+      // An escape ends a sequence being dropped, and is itself passed on.
+      if (discarding_ && at > 1) return end_of_sequence(at - 1);
+      discarding_ = false;
+      // libvterm keeps a string open across its ESC until it sees the byte after it; a second ESC
+      // ends the string and starts an escape of its own.
+      state_ = state_ == State::kString ? State::kStringEscape : State::kEscape;
+      intermediates_ = 0;
+      continue;
+    }
     if (c == kCan || c == kSub) {
       state_ = State::kGround;
       if (discarding_) return end_of_sequence(at);
       continue;
     }
-    if (state_ == State::kStringEscape && (c < 0x20 || c == 0x7F)) return {at, Found::kStrayControl};
+    if (state_ == State::kStringEscape && IsControl(c)) return {at, Found::kStrayControl};
     if (c == kBel && state_ == State::kString) {
       state_ = State::kGround;
       continue;
     }
-    if (c < 0x20 || c == 0x7F) continue;
+    if (IsControl(c)) {
+      text_.Control(c);
+      continue;
+    }
 
     switch (state_) {
       case State::kGround:
+      case State::kDeviceControl:
+      case State::kDeviceControlEscape:
       case State::kString:  // ends at BEL, CAN, SUB or ESC
         break;
       case State::kStringEscape:
@@ -71,17 +109,23 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
       case State::kEscape:
         if (c == '[') {
           state_ = State::kCsiLeader;
-          leader_ = intermediate_ = false;
+          leader_ = intermediate_ = insert_parameter_ = newline_parameter_ = false;
           separators_ = 0;
-        } else if (c == ']' || c == 'P') {
+          parameter_ = kMissing;
+        } else if (c == ']') {
           state_ = State::kString;
+        } else if (c == 'P') {
+          state_ = State::kDeviceControl;
+          device_control_size_ = 0;
+          return {at, Found::kDeviceControlStart};
         } else if (IsIntermediate(c)) {
-          hash_ = c == '#';
+          if (intermediates_++ == 0) first_intermediate_ = c;
         } else if (c >= 0x80) {
           // libvterm's parser passes over these and stays in the escape
         } else {
           state_ = State::kGround;
-          if (hash_ && c == '8') return {at, Found::kAlignment};
+          text_.Escape(intermediates_, first_intermediate_, c);
+          if (intermediates_ == 1 && first_intermediate_ == '#' && c == '8') return {at, Found::kAlignment};
         }
         break;
       case State::kCsiLeader:
@@ -92,14 +136,20 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         state_ = State::kCsiParameters;
         [[fallthrough]];
       case State::kCsiParameters:
-        if (c >= '0' && c <= '9') break;
+        if (c >= '0' && c <= '9') {
+          if (parameter_ == kMissing) parameter_ = 0;
+          parameter_ = parameter_ * 10 + (c - '0');
+          break;
+        }
         if (c == ':' || c == ';') {
+          EndParameter();
           if (++separators_ > kMostSeparators && !discarding_) {
             discarding_ = true;
             return {at, Found::kTooManyParameters};
           }
           break;
         }
+        EndParameter();
         state_ = State::kCsiIntermediate;
         [[fallthrough]];
       case State::kCsiIntermediate:
@@ -109,11 +159,52 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         }
         state_ = State::kGround;  // a final byte ends the sequence, anything else aborts it
         if (discarding_) return end_of_sequence(at);
+        if (c < 0x40 || c > 0x7E) break;
+        FinishCsi(c);
         if (c == 'b' && !leader_ && !intermediate_) return {at, Found::kRepeat};
         break;
     }
   }
-  return {bytes.size(), discarding_ ? Found::kDiscard : Found::kNothing};
+  return {bytes.size(),
+          discarding_ || state_ == State::kDeviceControl || state_ == State::kDeviceControlEscape
+              ? Found::kDiscard
+              : Found::kNothing};
+}
+
+// Text and controls up to the next ESC, through libvterm's text handling.
+std::size_t SequenceGuard::ScanText(std::string_view bytes, std::size_t at, bool& outgrows) {
+  while (at < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c == kEsc) break;
+    if (IsControl(c)) {
+      text_.Control(c);
+      ++at;
+      continue;
+    }
+    const TextState::Taken taken = text_.Run(bytes.substr(at));
+    at += taken.length;
+    outgrows = taken.outgrows_write;
+  }
+  return at;
+}
+
+void SequenceGuard::EndParameter() {
+  const std::uint64_t value = parameter_ & kValueBits;
+  if (value == 4) insert_parameter_ = true;
+  if (value == 20) newline_parameter_ = true;
+  parameter_ = kMissing;
+}
+
+// The CSI sequences that change how libvterm draws text: SM and RM (IRM, LNM), TBC.
+void SequenceGuard::FinishCsi(unsigned char final) {
+  if (leader_ || intermediate_) return;
+  if (final == 'h' || final == 'l') text_.SetModes(insert_parameter_, newline_parameter_, final == 'h');
+  if (final == 'g') text_.ChangeTabStops();
+}
+
+void SequenceGuard::KeepDeviceControlByte(unsigned char byte) {
+  if (device_control_size_ < device_control_.size())
+    device_control_[device_control_size_++] = static_cast<char>(byte);
 }
 
 }  // namespace tambrix

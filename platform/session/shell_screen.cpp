@@ -94,40 +94,77 @@ void ShellScreen::Parse(std::string_view bytes) {
     const std::string_view part = bytes.substr(0, scanned.length);
     bytes.remove_prefix(scanned.length);
     switch (scanned.found) {
-      case SequenceGuard::Found::kNothing: vterm_input_write(vterm_, part.data(), part.size()); break;
+      case SequenceGuard::Found::kNothing: Input(part); break;
       case SequenceGuard::Found::kRepeat:
         // Everything up to the final byte first, so that the glyph REP would repeat is known.
         // With nothing libvterm could repeat without looping for ever, CAN cancels the sequence.
-        vterm_input_write(vterm_, part.data(), part.size() - 1);
-        vterm_input_write(vterm_, repeatable_ ? "b" : "\x18", 1);
+        Input(part.substr(0, part.size() - 1));
+        Input(repeatable_ ? "b" : "\x18");
         break;
       case SequenceGuard::Found::kAlignment:
-        vterm_input_write(vterm_, part.data(), part.size());
+        Input(part);
         repeatable_ = false;  // its glyphs are not the ones REP would repeat
         break;
       case SequenceGuard::Found::kTooManyParameters:
-        vterm_input_write(vterm_, part.data(), part.size() - 1);
-        vterm_input_write(vterm_, "\x18", 1);
+      case SequenceGuard::Found::kDeviceControlStart:
+        // CAN instead of the last byte ends what came before it.
+        Input(part.substr(0, part.size() - 1));
+        Input("\x18");
         break;
-      case SequenceGuard::Found::kStrayControl:
-        vterm_input_write(vterm_, part.data(), part.size() - 1);
-        break;
+      case SequenceGuard::Found::kStrayControl: Input(part.substr(0, part.size() - 1)); break;
       case SequenceGuard::Found::kDiscard: break;
+      case SequenceGuard::Found::kDeviceControlEnd: AnswerDeviceControl(guard_.DeviceControlString()); break;
+      case SequenceGuard::Found::kEscapeAfterDeviceControl: Input("\x1b"); break;
+      case SequenceGuard::Found::kTextOutgrowsWrite: {
+        std::string padded(part);
+        padded.push_back('\0');
+        Input(padded);
+        break;
+      }
     }
   }
+}
+
+// Status requests (DECRQSS) reach libvterm whole and clean, and only those it answers: SGR, the
+// scroll region, the side margins, the cursor shape and character protection. Any other is
+// answered as one the terminal does not know; other DCS strings mean nothing to libvterm.
+void ShellScreen::AnswerDeviceControl(std::string_view request) {
+  static constexpr std::string_view kAnswered[] = {"$qm", "$qr", "$qs", "$q q", "$q\"q"};
+  if (std::find(std::begin(kAnswered), std::end(kAnswered), request) != std::end(kAnswered)) {
+    Input("\x1bP" + std::string(request) + "\x1b\\");
+  } else if (request.starts_with("$q")) {
+    output_ += "\x1bP0$r\x1b\\";
+  }
+}
+
+// An ESC inside a string goes to libvterm in the same write as the byte after it, or libvterm
+// mis-measures the string an ST ends; such an ESC at the end of a part waits for the next.
+void ShellScreen::Input(std::string_view part) {
+  if (part.empty()) return;
+  if (string_escape_held_) {
+    const char pair[2] = {'\x1b', part.front()};
+    vterm_input_write(vterm_, pair, sizeof pair);
+    part.remove_prefix(1);
+    string_escape_held_ = false;
+  }
+  if (!part.empty() && part.back() == '\x1b' && guard_.StringEscapePending()) {
+    part.remove_suffix(1);
+    string_escape_held_ = true;
+  }
+  vterm_input_write(vterm_, part.data(), part.size());
 }
 
 // Text that will have scrolled away by the end of the piece is drawn here, straight into the
 // cells and the scrollback; the parser sees its first line, is told where the rest left the
 // cursor, and then sees the lines that push everything drawn here off the screen, so its state
-// and the screen end up as if it had seen all. That holds only from a point where no sequence is
-// under way and while the scroll region is the whole screen.
+// and the screen end up as if it had seen all. That holds only from a point where libvterm
+// would draw the text the same way (see TakesPlainText).
 //
-// libvterm holds a broken UTF-8 character in ways that depend on where its writes end, so the
-// bytes it sees are written in the same stretches as without the shortcut, except after the CR LF
-// that ends a line of well-formed text: up to the end of the text's first line (which also ends
-// any sequence under way when the text began), the move to the bottom row, and from the cut on
-// together with whatever follows.
+// libvterm decodes text in ways that depend on where its writes end, so the bytes it sees are
+// written in the same stretches as without the shortcut, except after the CR LF that ends a line
+// of well-formed text: up to the end of the text's first line (which also ends any sequence under
+// way when the text began), the move to the bottom row, and from the cut on together with
+// whatever follows.
 void ShellScreen::Write(std::string_view bytes) {
   std::size_t parsed = 0;
   std::size_t scanned = 0;
@@ -139,7 +176,7 @@ void ShellScreen::Write(std::string_view bytes) {
     Parse(bytes.substr(parsed, skip - parsed));
     parsed = skip;
     scanned += text->end;
-    if (!guard_.AtGround() || !ScrollsWholeScreen()) continue;
+    if (!TakesPlainText()) continue;
     TextCursor cursor{cursor_.row, cursor_.col};
     bells_ += DrawPlainText(bytes.substr(skip, cut - skip),
                             std::span<std::uint8_t, Pc::kScreenBytes>(cells_, Pc::kScreenBytes), cursor,
@@ -152,17 +189,25 @@ void ShellScreen::Write(std::string_view bytes) {
   Parse(bytes.substr(parsed));
 }
 
-// Asks libvterm for its scroll region and side margins (DECRQSS), keeping the answers from the
-// shell.
-bool ShellScreen::ScrollsWholeScreen() {
+// Whether libvterm would draw plain text from here on as DrawPlainText does: the text state the
+// guard follows is plain, and libvterm reports (DECRQSS, DECRQM; the answers are kept from the
+// shell) the whole screen as the scroll region and margins and automatic wrap on, and no row
+// from the cursor down is of double width or height.
+bool ShellScreen::TakesPlainText() {
+  if (!guard_.AtGround() || !guard_.text().Plain()) return false;
   static_assert(Pc::kRows == 25 && Pc::kColumns == 80, "the answers below name the screen's size");
-  static constexpr std::string_view kQuery = "\x1bP$qr\x1b\\\x1bP$qs\x1b\\";
-  static constexpr std::string_view kWholeScreen = "\x1bP1$r1;25r\x1b\\\x1bP1$r1;80s\x1b\\";
+  static constexpr std::string_view kQuery = "\x1bP$qr\x1b\\\x1bP$qs\x1b\\\x1b[?7$p";
+  static constexpr std::string_view kPlain = "\x1bP1$r1;25r\x1b\\\x1bP1$r1;80s\x1b\\\x1b[?7;1$y";
   const std::size_t before = output_.size();
   vterm_input_write(vterm_, kQuery.data(), kQuery.size());
-  const bool whole = std::string_view(output_).substr(before) == kWholeScreen;
+  const bool plain = std::string_view(output_).substr(before) == kPlain;
   output_.resize(before);
-  return whole;
+  if (!plain) return false;
+  for (int row = cursor_.row; row < Pc::kRows; ++row) {
+    const VTermLineInfo* line = vterm_state_get_lineinfo(state_, row);
+    if (line->doublewidth || line->doubleheight) return false;
+  }
+  return true;
 }
 
 void ShellScreen::FollowConsoleCursor() {

@@ -72,7 +72,9 @@ class ShellScreen {
   void FollowConsoleCursor();
   void Write(std::string_view bytes);
   void Parse(std::string_view bytes);
-  bool ScrollsWholeScreen();
+  void Input(std::string_view part);
+  void AnswerDeviceControl(std::string_view request);
+  bool TakesPlainText();
 
   static const VTermStateCallbacks kCallbacks;
 
@@ -85,7 +87,8 @@ class ShellScreen {
   std::uint8_t erase_attribute_ = 0x07;  // what erased and scrolled-in cells get
   VTermPos cursor_{0, 0};                // where libvterm last put the cursor
   SequenceGuard guard_;
-  bool repeatable_ = false;  // the last glyph has a width, so REP can repeat it
+  bool string_escape_held_ = false;  // an ESC inside a string, not yet given to libvterm
+  bool repeatable_ = false;          // the last glyph has a width, so REP can repeat it
   bool alternate_ = false;
   std::array<std::uint8_t, Pc::kScreenBytes> other_screen_{};
   char held_back_[4] = {};  // an incomplete UTF-8 sequence from the end of the last piece

@@ -227,6 +227,15 @@ TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
       {"after the last column", "\x1b[1;80Hz" + flood(60, "wrap ")},
       {"alternate screen", "\x1b[?1049h" + flood(200, "alt ")},
       {"a repeat after it", flood(60, "rep ") + "\x1b[5b"},
+      {"line drawing in G0", "\x1b(0" + flood(120, "lqqk ") + "\x1b(B" + flood(30, "x")},
+      {"line drawing in G1, shifted in", "\x1b)0\x0e" + flood(120, "lqqk ") + "\x0f" + flood(30, "x")},
+      {"insert mode", "\x1b[4h" + flood(120, "abc\rX") + "\x1b[4l" + flood(30, "x")},
+      {"new line mode", "\x1b[20h" + flood(120, "a\nb")},
+      {"no automatic wrap", "\x1b[?7l" + flood(100, std::string(130, '='))},
+      {"tab stops of its own", "\x1b[3g\x1b[1;5H\x1bH\r" + flood(120, "\tx")},
+      {"a double-width row below", "\x1b[24;1H\x1b#6\x1b[20;1H" + flood(60, "wide ")},
+      {"a broken character before it", "x\xE5\r" + flood(120, "after ")},
+      {"a broken character, then lines that begin with UTF-8", "\xE5\r" + flood(120, "\xC3\xA9 ")},
   };
   for (const Case& c : cases) {
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{777}}) {
@@ -335,16 +344,22 @@ TEST_F(ShellScreenTest, SequencesWithMoreParametersThanLibvtermHoldsAreDropped) 
   EXPECT_EQ(Attribute(1, 4), 0x02);
 }
 
-// libvterm read past its input when a control stood between an ESC and the backslash of a
-// string's ST; each piece sits in a buffer of exactly its size so that AddressSanitizer sees it.
-TEST_F(ShellScreenTest, ControlsBetweenAnEscapeAndItsStringTerminatorAreDropped) {
+// libvterm read past its input when the ESC of a string's ST did not come right before the
+// backslash in the same write: a control stood between them, or a piece ended after the ESC. Each
+// piece sits in a buffer of exactly its size so that AddressSanitizer sees it.
+TEST_F(ShellScreenTest, StringTerminatorsReachLibvtermWhole) {
+  const std::string nul(1, '\0');
   const std::vector<std::vector<std::string>> cases = {
       {"\x1b]\x1b\x01\\x"},
       {"\x1b]0;title\x1b\x07\\x"},
-      {std::string("\x1bP1$q\x1b\x00\\x", 9)},
+      {"\x1bP1$q\x1b" + nul + "\\x"},
       {"\x1b]0;t\x1b", "\x7f", "\\x"},
       {"\x1b]0;t\x1b\x0a", "\\x"},  // the line feed is dropped with the rest
       {"\x1b]0;t\x1b\x01\x1b", "\x02\\x"},
+      {"\x1bP1$q" + nul + nul + "\x12\x1b\x0c\\x"},
+      {"\x1bP1$q" + nul, "\x1b", "\\x"},
+      {"\x1b]0;t\x01\x1b", "\\x"},
+      {"\x1b]0;t\x1b", "\x1b", "\\x"},  // a second ESC ends the string
   };
   int row = 1;
   for (const auto& pieces : cases) {
@@ -392,6 +407,32 @@ TEST_F(ShellScreenTest, AnswersQueries) {
   screen.Feed("\a\a");
   EXPECT_EQ(screen.TakeBells(), 2);
   EXPECT_EQ(screen.TakeBells(), 0);
+}
+
+// libvterm crashed on a status request for a setting it does not know, and dropped the part of a
+// DCS string that a read ended in.
+TEST_F(ShellScreenTest, StatusRequestsAreAnsweredAndNeverReachLibvtermBroken) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {{"\x1b[1;31m\x1bP$qm\x1b\\"}, "\x1bP1$r1;31m\x1b\\"},
+      {{"\x1bP$", "q", "r\x1b", "\\"}, "\x1bP1$r1;25r\x1b\\"},
+      {{"\x1bP$\nqs\x1b\\"}, "\x1bP1$r1;80s\x1b\\"},  // the controls inside are not part of it
+      {{"\x1bP$q s\a"}, "\x1bP0$r\x1b\\"},
+      {{"\x1bP$qz\x1b\\", "\x1bP1$qzz\x1b\\"}, "\x1bP0$r\x1b\\"},
+      {{"\x1bP+q544e\x1b\\"}, ""},         // not a status request: ignored
+      {{"\x1bP$qm\x18\x1bP$qm\x1a"}, ""},  // cancelled
+  };
+  for (const Case& c : cases) {
+    ShellScreen fresh(pc);
+    for (const std::string& piece : c.pieces) fresh.Feed(piece);
+    EXPECT_EQ(fresh.TakeOutput(), c.answer) << c.pieces.front();
+  }
+  // An ESC that ends the string without a backslash begins the next sequence.
+  screen.Feed("\x1bP$qm\x1b[2;3H\x1b[6n");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[2;3R");
 }
 
 KeyEvent Press(Key key, std::uint8_t mods = 0, char32_t ch = 0) {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tambrix {
+
+// What libvterm 0.1.4, in UTF-8 mode, will do with the next plain text, followed byte by byte
+// from the text, controls and escape sequences it is given, so that the shell screen knows when
+// it may draw text without it.
+//
+// libvterm hands each stretch of text between controls (and each write) to one decoder, chosen
+// by the stretch's first byte: the character set in GL when it is ASCII, another UTF-8 decoder
+// when not. Each of the four character sets G0-G3 that is UTF-8 (as after a reset) has a decoder
+// of its own, so a broken character can leave any of them holding bytes that turn the next
+// character it decodes into U+FFFD. A designated 94-character set (US-ASCII, UK, DEC line
+// drawing) decodes only bytes below 0x80; the rest of the stretch goes to the UTF-8 decoder.
+class TextState {
+ public:
+  // libvterm's text handler at the start of bytes (a byte of text: not a C0 control, not DEL),
+  // which run to the end of the write: how many bytes it takes, up to the next control, and
+  // whether it decodes them into more characters than there are bytes left in the write. libvterm
+  // keeps the characters in an array of that many, so it then writes past the array's end.
+  struct Taken {
+    std::size_t length;
+    bool outgrows_write;
+  };
+  Taken Run(std::string_view bytes);
+
+  // A C0 control libvterm executes (SO and SI switch GL).
+  void Control(unsigned char control);
+
+  // An escape sequence ESC [intermediates] final, that is not CSI, OSC or DCS.
+  void Escape(int intermediates, unsigned char first_intermediate, unsigned char final);
+
+  // CSI h or l (no leader, no intermediates): whether its parameters held IRM (4) or LNM (20).
+  void SetModes(bool insert, bool newline, bool set);
+
+  // HTS or TBC: the tab stops may no longer be every 8 columns.
+  void ChangeTabStops() { tab_stops_changed_ = true; }
+
+  // Printable ASCII is drawn as itself and a well-formed UTF-8 character as its code point,
+  // nothing waits in a decoder, and the modes are the usual ones: no insert, no automatic
+  // carriage return on a line feed, tab stops every 8 columns.
+  bool Plain() const;
+
+ private:
+  enum class Set : std::uint8_t { kUtf8, kAscii, kOther };
+  static constexpr int kHighDecoder = 4;  // the UTF-8 decoder of stretches that begin at 0x80 or above
+
+  void Reset();
+
+  std::array<Set, 4> sets_ = {Set::kUtf8, Set::kUtf8, Set::kUtf8, Set::kUtf8};
+  std::array<int, 5> waiting_{};  // continuation bytes each UTF-8 decoder still waits for
+  int gl_ = 0;
+  int single_shift_ = 0;  // SS2 or SS3: the set of the next character only
+  bool insert_ = false;
+  bool newline_ = false;
+  bool tab_stops_changed_ = false;
+};
+
+}  // namespace tambrix

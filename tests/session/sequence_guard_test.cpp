@@ -1,0 +1,96 @@
+#include "platform/session/sequence_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tambrix {
+namespace {
+
+// Each piece is scanned as one write would be, up to its end.
+SequenceGuard Scanned(const std::vector<std::string>& pieces,
+                      std::vector<SequenceGuard::Found>* finds = nullptr) {
+  SequenceGuard guard;
+  for (const std::string& piece : pieces) {
+    std::string_view rest = piece;
+    while (!rest.empty()) {
+      const SequenceGuard::Result result = guard.Scan(rest);
+      if (finds != nullptr && result.found != SequenceGuard::Found::kNothing) finds->push_back(result.found);
+      rest.remove_prefix(result.length);
+    }
+  }
+  return guard;
+}
+
+TEST(TextState, PlainOnlyWhileTextWouldBeDrawnAsItself) {
+  struct Case {
+    std::vector<std::string> pieces;
+    bool plain;
+  };
+  const Case cases[] = {
+      {{"text\r\n\xC3\xA9"}, true},
+      {{"\x1b(0"}, false},  // DEC line drawing in G0
+      {{"\x1b(0\x1b(B"}, true},
+      {{"\x1b)0"}, true},  // in G1, not shifted in
+      {{"\x1b)0\x0e"}, false},
+      {{"\x1b)0\x0e\x0f"}, true},
+      {{"\x1b(A"}, false},  // UK: # is a pound sign
+      {{"\x1b((0"}, true},  // two intermediates: libvterm ignores it
+      {{"\x1bn"}, true},    // G2 is UTF-8
+      {{"\x1b*0\x1bn"}, false},
+      {{"\x1bN"}, false},  // a single shift waits for its character
+      {{"\x1bNx"}, true},
+      {{"\x1b[4h"}, false},
+      {{"\x1b[4h\x1b[4l"}, true},
+      {{"\x1b[3;20h"}, false},
+      {{"\x1b[2147483652h"}, false},  // libvterm keeps 31 bits of a parameter
+      {{"\x1b[?4h"}, true},           // a DEC mode: not insert
+      {{"\x1b[4$h"}, true},           // an intermediate: not SM
+      {{"\x1bH"}, false},
+      {{"\x1b[3g"}, false},
+      {{"\x1b[4h\x1b(0\x1bH\x1b"
+        "c"},
+       true},              // a full reset
+      {{"x\xE5"}, false},  // the decoder waits for the rest
+      {{"x\xE5", "y"}, true},
+      {{"\xE5\r"}, false},
+      {{"\xE5\rx"}, false},  // x goes to another decoder
+      {{"\xE5\r\xC3\xA9"}, true},
+      {{"\x1b]0;x\xE5\a"}, true},  // inside a string: not text
+      {{"\x1bP$q\xE5\x1b\\"}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Scanned(c.pieces).text().Plain(), c.plain) << ::testing::PrintToString(c.pieces);
+  }
+}
+
+// libvterm keeps the characters of a stretch of text in an array of as many as there are bytes
+// left in the write; text after a broken character can decode into one more.
+TEST(SequenceGuard, FindsTextThatOutgrowsItsWrite) {
+  struct Case {
+    std::vector<std::string> pieces;
+    bool outgrows;
+  };
+  const Case cases[] = {
+      {{"x\xE5\r", "a"}, true},
+      {{"x\xE5\ra"}, true},
+      {{"x\xE5\rab"}, false},   // the array is full after a; b begins a stretch of its own
+      {{"x\xE5\ra\r"}, false},  // a control after it in the write makes room
+      {{"x\xE5\ra\xC3"}, false},
+      {{"\xE5\r\xFE"
+        "a"},
+       true},
+      {{"x\xE5\r\x1bNa"}, false},  // G2 has a decoder of its own
+  };
+  for (const Case& c : cases) {
+    std::vector<SequenceGuard::Found> finds;
+    Scanned(c.pieces, &finds);
+    const bool found = std::ranges::count(finds, SequenceGuard::Found::kTextOutgrowsWrite) > 0;
+    EXPECT_EQ(found, c.outgrows) << ::testing::PrintToString(c.pieces);
+  }
+}
+
+}  // namespace
+}  // namespace tambrix
