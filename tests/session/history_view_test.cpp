@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless/headless_host.h"
+#include "support/key_events.h"
 
 namespace tambrix {
 namespace {
@@ -88,27 +89,20 @@ TEST_F(HistoryViewTest, WithoutHistoryThereIsNothingToShow) {
 }
 
 TEST(HistoryKeys, ShiftWithPageAndArrowKeysMoveTheViewOtherKeysLeaveIt) {
-  const auto press = [](Key key, std::uint8_t mods, EventKind kind = EventKind::kPress) {
-    KeyEvent event;
-    event.kind = kind;
-    event.key = key;
-    event.mods = mods;
-    return event;
-  };
-  EXPECT_EQ(HistoryStep(press(Key::kPageUp, mod::kShift)), -24);
-  EXPECT_EQ(HistoryStep(press(Key::kPageDown, mod::kShift, EventKind::kRepeat)), 24);
-  EXPECT_EQ(HistoryStep(press(Key::kUp, mod::kShift | mod::kNumLock)), -1);
-  EXPECT_EQ(HistoryStep(press(Key::kDown, mod::kShift)), 1);
-  EXPECT_EQ(HistoryStep(press(Key::kPageUp, 0)), std::nullopt);
-  EXPECT_EQ(HistoryStep(press(Key::kPageUp, mod::kShift | mod::kCtrl)), std::nullopt);
-  EXPECT_EQ(HistoryStep(press(Key::kPageUp, mod::kShift, EventKind::kRelease)), std::nullopt);
-  EXPECT_EQ(HistoryStep(press(Key::kLeft, mod::kShift)), std::nullopt);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift)), -24);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageDown, mod::kShift, EventKind::kRepeat)), 24);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kUp, mod::kShift | mod::kNumLock)), -1);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kDown, mod::kShift)), 1);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, 0)), std::nullopt);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift | mod::kCtrl)), std::nullopt);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift, EventKind::kRelease)), std::nullopt);
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kLeft, mod::kShift)), std::nullopt);
 
-  EXPECT_TRUE(LeavesHistory(press(Key::kChar, 0)));
-  EXPECT_TRUE(LeavesHistory(press(Key::kEnter, 0, EventKind::kRepeat)));
-  EXPECT_TRUE(LeavesHistory(press(Key::kChar, 0, EventKind::kPaste)));
-  EXPECT_FALSE(LeavesHistory(press(Key::kLeftShift, mod::kShift)));
-  EXPECT_FALSE(LeavesHistory(press(Key::kChar, 0, EventKind::kRelease)));
+  EXPECT_TRUE(LeavesHistory(KeyPress(Key::kChar, 0)));
+  EXPECT_TRUE(LeavesHistory(KeyPress(Key::kEnter, 0, EventKind::kRepeat)));
+  EXPECT_TRUE(LeavesHistory(KeyPress(Key::kChar, 0, EventKind::kPaste)));
+  EXPECT_FALSE(LeavesHistory(KeyPress(Key::kLeftShift, mod::kShift)));
+  EXPECT_FALSE(LeavesHistory(KeyPress(Key::kChar, 0, EventKind::kRelease)));
 }
 
 }  // namespace

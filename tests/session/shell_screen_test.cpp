@@ -11,6 +11,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "platform/session/shell_keys.h"
+#include "support/key_events.h"
 
 namespace tambrix {
 namespace {
@@ -435,45 +436,30 @@ TEST_F(ShellScreenTest, StatusRequestsAreAnsweredAndNeverReachLibvtermBroken) {
   EXPECT_EQ(screen.TakeOutput(), "\x1b[2;3R");
 }
 
-KeyEvent Press(Key key, std::uint8_t mods = 0, char32_t ch = 0) {
-  KeyEvent event;
-  event.key = key;
-  event.mods = mods;
-  event.ch = ch;
-  return event;
-}
-
-KeyEvent Pasting(EventKind kind, std::string text = {}) {
-  KeyEvent event;
-  event.kind = kind;
-  event.text = std::move(text);
-  return event;
-}
-
 TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
   struct Case {
     KeyEvent event;
     const char* normal;
     const char* application;  // after the shell asked for application cursor keys and keypad
   };
-  KeyEvent release = Press(Key::kChar, 0, U'a');
+  KeyEvent release = CharPress(U'a');
   release.kind = EventKind::kRelease;
   const Case cases[] = {
-      {Press(Key::kChar, 0, U'a'), "a", "a"},
-      {Press(Key::kChar, 0, U'\u00e9'), "\xC3\xA9", "\xC3\xA9"},
-      {Press(Key::kChar, mod::kCtrl, U'c'), "\x03", "\x03"},
-      {Press(Key::kChar, mod::kAlt, U'x'), "\x1bx", "\x1bx"},
-      {Press(Key::kEnter), "\r", "\r"},
-      {Press(Key::kBackspace), "\x7f", "\x7f"},
-      {Press(Key::kUp), "\x1b[A", "\x1bOA"},
-      {Press(Key::kHome), "\x1b[H", "\x1bOH"},
-      {Press(Key::kRight, mod::kCtrl), "\x1b[1;5C", "\x1b[1;5C"},
-      {Press(Key::kDelete), "\x1b[3~", "\x1b[3~"},
-      {Press(Key::kF1), "\x1bOP", "\x1bOP"},
-      {Press(Key::kF5), "\x1b[15~", "\x1b[15~"},
-      {Press(Key::kKp7), "7", "\x1bOw"},
-      {Press(Key::kKpEnter), "\n", "\x1bOM"},  // libvterm's choice for the keypad
-      {Press(Key::kLeftCtrl), "", ""},
+      {CharPress(U'a'), "a", "a"},
+      {CharPress(U'\u00e9'), "\xC3\xA9", "\xC3\xA9"},
+      {CharPress(U'c', mod::kCtrl), "\x03", "\x03"},
+      {CharPress(U'x', mod::kAlt), "\x1bx", "\x1bx"},
+      {KeyPress(Key::kEnter), "\r", "\r"},
+      {KeyPress(Key::kBackspace), "\x7f", "\x7f"},
+      {KeyPress(Key::kUp), "\x1b[A", "\x1bOA"},
+      {KeyPress(Key::kHome), "\x1b[H", "\x1bOH"},
+      {KeyPress(Key::kRight, mod::kCtrl), "\x1b[1;5C", "\x1b[1;5C"},
+      {KeyPress(Key::kDelete), "\x1b[3~", "\x1b[3~"},
+      {KeyPress(Key::kF1), "\x1bOP", "\x1bOP"},
+      {KeyPress(Key::kF5), "\x1b[15~", "\x1b[15~"},
+      {KeyPress(Key::kKp7), "7", "\x1bOw"},
+      {KeyPress(Key::kKpEnter), "\n", "\x1bOM"},  // libvterm's choice for the keypad
+      {KeyPress(Key::kLeftCtrl), "", ""},
       {release, "", ""},
   };
   for (const char* modes : {"", "\x1b[?1h\x1b="}) {
@@ -487,8 +473,8 @@ TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
 }
 
 TEST_F(ShellScreenTest, PastesAreBracketedWhenAskedFor) {
-  const KeyEvent paste[] = {Pasting(EventKind::kPasteStart), Pasting(EventKind::kPaste, "ls"),
-                            Pasting(EventKind::kPaste, "\n"), Pasting(EventKind::kPasteEnd)};
+  const KeyEvent paste[] = {TerminalEvent(EventKind::kPasteStart), TerminalEvent(EventKind::kPaste, "ls"),
+                            TerminalEvent(EventKind::kPaste, "\n"), TerminalEvent(EventKind::kPasteEnd)};
   for (const KeyEvent& event : paste) SendToShell(keyboard, event);
   EXPECT_EQ(screen.TakeOutput(), "ls\n");
   screen.Feed("\x1b[?2004h");

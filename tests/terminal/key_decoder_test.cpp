@@ -5,37 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/key_events.h"
 #include "terminal/key_event_print.h"
 
 namespace tambrix {
 namespace {
 
 using namespace std::literals;
-
-KeyEvent Named(Key key, std::uint8_t mods = 0, EventKind kind = EventKind::kPress) {
-  KeyEvent e;
-  e.kind = kind;
-  e.key = key;
-  e.mods = mods;
-  return e;
-}
-
-KeyEvent Char(char32_t ch, std::uint8_t mods = 0, char32_t base = 0, EventKind kind = EventKind::kPress) {
-  KeyEvent e;
-  e.kind = kind;
-  e.ch = ch;
-  e.mods = mods;
-  e.base = base;
-  return e;
-}
-
-KeyEvent Other(EventKind kind, std::string text = {}, int value = 0) {
-  KeyEvent e;
-  e.kind = kind;
-  e.text = std::move(text);
-  e.value = value;
-  return e;
-}
 
 // Everything the bytes give, with the escape time-out run out at the end.
 std::vector<KeyEvent> DecodeAll(KeyDecoder& decoder, std::string_view bytes) {
@@ -60,56 +36,58 @@ struct Case {
 
 TEST(KeyDecoder, DecodesLegacyBytesAndSequences) {
   const Case cases[] = {
-      {"a", {Char('a')}},
-      {"A~", {Char('A'), Char('~')}},
-      {"\xc3\xa9\xe2\x82\xac", {Char(U'é'), Char(U'€')}},
-      {"\r", {Named(Key::kEnter)}},
-      {"\t", {Named(Key::kTab)}},
-      {"\x7f", {Named(Key::kBackspace)}},
-      {"\x08", {Named(Key::kBackspace, kCtrl)}},
-      {"\n", {Char('j', kCtrl)}},
-      {"\x04\x14\x19", {Char('d', kCtrl), Char('t', kCtrl), Char('y', kCtrl)}},
-      {"\0"sv, {Char(' ', kCtrl)}},
-      {"\x1c\x1d\x1e\x1f", {Char('\\', kCtrl), Char(']', kCtrl), Char('^', kCtrl), Char('_', kCtrl)}},
-      {"\x1b", {Named(Key::kEscape)}},
+      {"a", {CharPress('a')}},
+      {"A~", {CharPress('A'), CharPress('~')}},
+      {"\xc3\xa9\xe2\x82\xac", {CharPress(U'é'), CharPress(U'€')}},
+      {"\r", {KeyPress(Key::kEnter)}},
+      {"\t", {KeyPress(Key::kTab)}},
+      {"\x7f", {KeyPress(Key::kBackspace)}},
+      {"\x08", {KeyPress(Key::kBackspace, kCtrl)}},
+      {"\n", {CharPress('j', kCtrl)}},
+      {"\x04\x14\x19", {CharPress('d', kCtrl), CharPress('t', kCtrl), CharPress('y', kCtrl)}},
+      {"\0"sv, {CharPress(' ', kCtrl)}},
+      {"\x1c\x1d\x1e\x1f",
+       {CharPress('\\', kCtrl), CharPress(']', kCtrl), CharPress('^', kCtrl), CharPress('_', kCtrl)}},
+      {"\x1b", {KeyPress(Key::kEscape)}},
       // xterm and VT cursor and function keys, with and without modifiers.
       {"\x1b[A\x1bOB\x1b[C\x1bOD",
-       {Named(Key::kUp), Named(Key::kDown), Named(Key::kRight), Named(Key::kLeft)}},
+       {KeyPress(Key::kUp), KeyPress(Key::kDown), KeyPress(Key::kRight), KeyPress(Key::kLeft)}},
       {"\x1b[H\x1b[F\x1bOH\x1bOF",
-       {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
+       {KeyPress(Key::kHome), KeyPress(Key::kEnd), KeyPress(Key::kHome), KeyPress(Key::kEnd)}},
       {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-       {Named(Key::kHome), Named(Key::kEnd), Named(Key::kHome), Named(Key::kEnd)}},
+       {KeyPress(Key::kHome), KeyPress(Key::kEnd), KeyPress(Key::kHome), KeyPress(Key::kEnd)}},
       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
-       {Named(Key::kInsert), Named(Key::kDelete), Named(Key::kPageUp), Named(Key::kPageDown)}},
-      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {Named(Key::kF1), Named(Key::kF2), Named(Key::kF3), Named(Key::kF4)}},
+       {KeyPress(Key::kInsert), KeyPress(Key::kDelete), KeyPress(Key::kPageUp), KeyPress(Key::kPageDown)}},
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS",
+       {KeyPress(Key::kF1), KeyPress(Key::kF2), KeyPress(Key::kF3), KeyPress(Key::kF4)}},
       {"\x1b[11~\x1b[15~\x1b[21~\x1b[24~",
-       {Named(Key::kF1), Named(Key::kF5), Named(Key::kF10), Named(Key::kF12)}},
-      {"\x1b[1;5D\x1b[1;2A", {Named(Key::kLeft, kCtrl), Named(Key::kUp, kShift)}},
+       {KeyPress(Key::kF1), KeyPress(Key::kF5), KeyPress(Key::kF10), KeyPress(Key::kF12)}},
+      {"\x1b[1;5D\x1b[1;2A", {KeyPress(Key::kLeft, kCtrl), KeyPress(Key::kUp, kShift)}},
       {"\x1b[5;5~\x1b[3;3~\x1b[1;6P",
-       {Named(Key::kPageUp, kCtrl), Named(Key::kDelete, kAlt), Named(Key::kF1, kCtrl | kShift)}},
-      {"\x1b[Z", {Named(Key::kTab, kShift)}},
+       {KeyPress(Key::kPageUp, kCtrl), KeyPress(Key::kDelete, kAlt), KeyPress(Key::kF1, kCtrl | kShift)}},
+      {"\x1b[Z", {KeyPress(Key::kTab, kShift)}},
       // rxvt.
-      {"\x1bOd\x1b[a", {Named(Key::kLeft, kCtrl), Named(Key::kUp, kShift)}},
-      {"\x1b[5^\x1b[2@", {Named(Key::kPageUp, kCtrl), Named(Key::kInsert, kCtrl | kShift)}},
-      {"\x1b[3$", {Named(Key::kDelete, kShift)}},
-      {"\x1b[3$x", {Other(EventKind::kReport, "\x1b[3$x")}},  // a well-formed sequence wins
-      {"\x1b[3$\r", {Named(Key::kDelete, kShift), Named(Key::kEnter)}},
+      {"\x1bOd\x1b[a", {KeyPress(Key::kLeft, kCtrl), KeyPress(Key::kUp, kShift)}},
+      {"\x1b[5^\x1b[2@", {KeyPress(Key::kPageUp, kCtrl), KeyPress(Key::kInsert, kCtrl | kShift)}},
+      {"\x1b[3$", {KeyPress(Key::kDelete, kShift)}},
+      {"\x1b[3$x", {TerminalEvent(EventKind::kReport, "\x1b[3$x")}},  // a well-formed sequence wins
+      {"\x1b[3$\r", {KeyPress(Key::kDelete, kShift), KeyPress(Key::kEnter)}},
       // The application keypad.
       {"\x1bOp\x1bOy\x1bOM\x1bOk",
-       {Named(Key::kKp0), Named(Key::kKp9), Named(Key::kKpEnter), Named(Key::kKpPlus)}},
+       {KeyPress(Key::kKp0), KeyPress(Key::kKp9), KeyPress(Key::kKpEnter), KeyPress(Key::kKpPlus)}},
       // ESC in front of a key is Alt.
-      {"\x1bx\x1bX", {Char('x', kAlt), Char('X', kAlt)}},
-      {"\x1b\r\x1b\x7f", {Named(Key::kEnter, kAlt), Named(Key::kBackspace, kAlt)}},
-      {"\x1b\xc3\xa9", {Char(U'é', kAlt)}},
-      {"\x1b\x1b[A", {Named(Key::kUp, kAlt)}},
-      {"\x1b\x1b", {Named(Key::kEscape, kAlt)}},
-      {"\x1bO", {Char('O', kAlt)}},
-      {"\x1bOZ", {Char('O', kAlt), Char('Z')}},
+      {"\x1bx\x1bX", {CharPress('x', kAlt), CharPress('X', kAlt)}},
+      {"\x1b\r\x1b\x7f", {KeyPress(Key::kEnter, kAlt), KeyPress(Key::kBackspace, kAlt)}},
+      {"\x1b\xc3\xa9", {CharPress(U'é', kAlt)}},
+      {"\x1b\x1b[A", {KeyPress(Key::kUp, kAlt)}},
+      {"\x1b\x1b", {KeyPress(Key::kEscape, kAlt)}},
+      {"\x1bO", {CharPress('O', kAlt)}},
+      {"\x1bOZ", {CharPress('O', kAlt), CharPress('Z')}},
       // xterm's modifyOtherKeys.
-      {"\x1b[27;5;13~", {Named(Key::kEnter, kCtrl)}},
-      {"\x1b[27;6;65~", {Char('A', kCtrl | kShift)}},
-      {"\x1b[27;5;127~\x1b[27;5;8~", {Named(Key::kBackspace, kCtrl), Named(Key::kBackspace, kCtrl)}},
-      {"\x1b[27;5;9~", {Named(Key::kTab, kCtrl)}},
+      {"\x1b[27;5;13~", {KeyPress(Key::kEnter, kCtrl)}},
+      {"\x1b[27;6;65~", {CharPress('A', kCtrl | kShift)}},
+      {"\x1b[27;5;127~\x1b[27;5;8~", {KeyPress(Key::kBackspace, kCtrl), KeyPress(Key::kBackspace, kCtrl)}},
+      {"\x1b[27;5;9~", {KeyPress(Key::kTab, kCtrl)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -121,23 +99,25 @@ TEST(KeyDecoder, DecodesTheKittyProtocol) {
   constexpr auto kRelease = EventKind::kRelease;
   constexpr auto kRepeat = EventKind::kRepeat;
   const Case cases[] = {
-      {"\x1b[97u", {Char('a', 0, 'a')}},
-      {"\x1b[97:65;2u", {Char('A', kShift, 'a')}},
-      {"\x1b[97;2;65u", {Char('A', kShift, 'a')}},        // associated text
-      {"\x1b[97;2u", {Char('A', kShift, 'a')}},           // neither: a Latin letter is guessed
-      {"\x1b[97;65u", {Char('A', mod::kCapsLock, 'a')}},  // Caps Lock, no text
-      {"\x1b[49:33;2;33u", {Char('!', kShift, '1')}},
-      {"\x1b[1089::99;5u", {Char(U'с', kCtrl, 'c')}},  // Cyrillic, with its US key
-      {"\x1b[0;;229u", {Char(U'å')}},                  // text without a key
-      {"\x1b[97;1;97:98u", {Char('a'), Char('b')}},    // text of two characters
-      {"\x1b[97;5:2u\x1b[97;5:3u", {Char('a', kCtrl, 'a', kRepeat), Char('a', kCtrl, 'a', kRelease)}},
-      {"\x1b[13u\x1b[13;5u", {Named(Key::kEnter), Named(Key::kEnter, kCtrl)}},
-      {"\x1b[27u\x1b[9u\x1b[127u", {Named(Key::kEscape), Named(Key::kTab), Named(Key::kBackspace)}},
-      {"\x1b[1;5:3D\x1b[3;1:2~", {Named(Key::kLeft, kCtrl, kRelease), Named(Key::kDelete, 0, kRepeat)}},
+      {"\x1b[97u", {CharPress('a', 0, 'a')}},
+      {"\x1b[97:65;2u", {CharPress('A', kShift, 'a')}},
+      {"\x1b[97;2;65u", {CharPress('A', kShift, 'a')}},        // associated text
+      {"\x1b[97;2u", {CharPress('A', kShift, 'a')}},           // neither: a Latin letter is guessed
+      {"\x1b[97;65u", {CharPress('A', mod::kCapsLock, 'a')}},  // Caps Lock, no text
+      {"\x1b[49:33;2;33u", {CharPress('!', kShift, '1')}},
+      {"\x1b[1089::99;5u", {CharPress(U'с', kCtrl, 'c')}},     // Cyrillic, with its US key
+      {"\x1b[0;;229u", {CharPress(U'å')}},                     // text without a key
+      {"\x1b[97;1;97:98u", {CharPress('a'), CharPress('b')}},  // text of two characters
+      {"\x1b[97;5:2u\x1b[97;5:3u",
+       {CharPress('a', kCtrl, 'a', kRepeat), CharPress('a', kCtrl, 'a', kRelease)}},
+      {"\x1b[13u\x1b[13;5u", {KeyPress(Key::kEnter), KeyPress(Key::kEnter, kCtrl)}},
+      {"\x1b[27u\x1b[9u\x1b[127u", {KeyPress(Key::kEscape), KeyPress(Key::kTab), KeyPress(Key::kBackspace)}},
+      {"\x1b[1;5:3D\x1b[3;1:2~", {KeyPress(Key::kLeft, kCtrl, kRelease), KeyPress(Key::kDelete, 0, kRepeat)}},
       {"\x1b[57441;2u\x1b[57448;5:3u",
-       {Named(Key::kLeftShift, kShift), Named(Key::kRightCtrl, kCtrl, kRelease)}},
-      {"\x1b[57399u\x1b[57414u\x1b[57417u", {Named(Key::kKp0), Named(Key::kKpEnter), Named(Key::kLeft)}},
-      {"\x1b[57427~\x1b[E", {Named(Key::kKpBegin), Named(Key::kKpBegin)}},
+       {KeyPress(Key::kLeftShift, kShift), KeyPress(Key::kRightCtrl, kCtrl, kRelease)}},
+      {"\x1b[57399u\x1b[57414u\x1b[57417u",
+       {KeyPress(Key::kKp0), KeyPress(Key::kKpEnter), KeyPress(Key::kLeft)}},
+      {"\x1b[57427~\x1b[E", {KeyPress(Key::kKpBegin), KeyPress(Key::kKpBegin)}},
       {"\x1b[57376u\x1b[57428u", {}},  // F13 and media keys: nothing we use
   };
   for (const Case& c : cases) {
@@ -148,22 +128,22 @@ TEST(KeyDecoder, DecodesTheKittyProtocol) {
 
 TEST(KeyDecoder, ReportsTheTerminalsAnswersApartFromKeys) {
   KeyDecoder decoder;
-  EXPECT_EQ(DecodeAll(decoder, "\x1b[?31u"), std::vector{Other(EventKind::kKeyboardFlags, "", 31)});
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[?31u"), std::vector{TerminalEvent(EventKind::kKeyboardFlags, "", 31)});
   EXPECT_TRUE(decoder.KittyReportsAllKeys());
-  EXPECT_EQ(DecodeAll(decoder, "\x1b[?0u"), std::vector{Other(EventKind::kKeyboardFlags, "", 0)});
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[?0u"), std::vector{TerminalEvent(EventKind::kKeyboardFlags, "", 0)});
   EXPECT_FALSE(decoder.KittyReportsAllKeys());
 
   for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[I"sv, "\x1b[?2026;2$y"sv,
                                   "\x1bP1$r2 q\x1b\\"sv, "\x1bP0$r\x1b\\"sv}) {
-    EXPECT_EQ(DecodeAll(report), std::vector{Other(EventKind::kReport, std::string(report))});
+    EXPECT_EQ(DecodeAll(report), std::vector{TerminalEvent(EventKind::kReport, std::string(report))});
   }
   // Only a status answer is taken as a string: ESC P before anything else is Alt+P.
-  EXPECT_EQ(DecodeAll("\x1bPx"), (std::vector{Char('P', kAlt), Char('x')}));
-  EXPECT_EQ(DecodeAll("\x1bP1$"), (std::vector{Char('P', kAlt), Char('1'), Char('$')}));
+  EXPECT_EQ(DecodeAll("\x1bPx"), (std::vector{CharPress('P', kAlt), CharPress('x')}));
+  EXPECT_EQ(DecodeAll("\x1bP1$"), (std::vector{CharPress('P', kAlt), CharPress('1'), CharPress('$')}));
   // An answer split across reads waits for its end.
   KeyDecoder split;
   EXPECT_TRUE(split.Feed("\x1bP1$r6 ", 0).empty());
-  EXPECT_EQ(split.Feed("q\x1b\\", 1), std::vector{Other(EventKind::kReport, "\x1bP1$r6 q\x1b\\")});
+  EXPECT_EQ(split.Feed("q\x1b\\", 1), std::vector{TerminalEvent(EventKind::kReport, "\x1bP1$r6 q\x1b\\")});
 }
 
 TEST(KeyDecoder, MarksTheModifierStateCompleteOnceTheTerminalReportsAllKeys) {
@@ -180,7 +160,7 @@ TEST(KeyDecoder, MarksTheModifierStateCompleteOnceTheTerminalReportsAllKeys) {
 }
 
 TEST(KeyDecoder, TakesCtrlAltSpaceAsTheHotKeyChord) {
-  const KeyEvent chord = Other(EventKind::kHotKeyChord);
+  const KeyEvent chord = TerminalEvent(EventKind::kHotKeyChord);
   const Case cases[] = {
       {"\x1b\0"sv, {chord}},
       {"\x1b[32;7u", {chord}},
@@ -189,10 +169,10 @@ TEST(KeyDecoder, TakesCtrlAltSpaceAsTheHotKeyChord) {
       {"\x1b[32;7:1u\x1b[32;7:2u\x1b[32;7:3u", {chord}},  // repeat and release swallowed
       {"\x1b[27;7;32~", {chord}},
       {"\xc2\x80", {chord}},  // xterm without modifyOtherKeys: NUL with the eighth bit, as UTF-8
-      {"x\x1b\0y"sv, {Char('x'), chord, Char('y')}},
-      {"\x1b[32;5u", {Char(' ', kCtrl, ' ')}},
-      {"\x1b[32;3u", {Char(' ', kAlt, ' ')}},
-      {"\x1b[32;15u", {Char(' ', kCtrl | kAlt | mod::kSuper, ' ')}},
+      {"x\x1b\0y"sv, {CharPress('x'), chord, CharPress('y')}},
+      {"\x1b[32;5u", {CharPress(' ', kCtrl, ' ')}},
+      {"\x1b[32;3u", {CharPress(' ', kAlt, ' ')}},
+      {"\x1b[32;15u", {CharPress(' ', kCtrl | kAlt | mod::kSuper, ' ')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -203,10 +183,10 @@ TEST(KeyDecoder, TakesCtrlAltSpaceAsTheHotKeyChord) {
 TEST(KeyDecoder, FollowsTheTerminalsEraseCharacter) {
   KeyDecoder del_erases(0x7F);
   EXPECT_EQ(DecodeAll(del_erases, "\x7f\x08"),
-            (std::vector{Named(Key::kBackspace), Named(Key::kBackspace, kCtrl)}));
+            (std::vector{KeyPress(Key::kBackspace), KeyPress(Key::kBackspace, kCtrl)}));
   KeyDecoder bs_erases(0x08);
   EXPECT_EQ(DecodeAll(bs_erases, "\x7f\x08"),
-            (std::vector{Named(Key::kBackspace, kCtrl), Named(Key::kBackspace)}));
+            (std::vector{KeyPress(Key::kBackspace, kCtrl), KeyPress(Key::kBackspace)}));
 }
 
 TEST(KeyDecoder, GivesUpALoneEscapeAfterTheTimeout) {
@@ -214,7 +194,7 @@ TEST(KeyDecoder, GivesUpALoneEscapeAfterTheTimeout) {
   EXPECT_TRUE(decoder.Feed("\x1b", 1000).empty());
   EXPECT_EQ(decoder.Deadline(), 1050);
   EXPECT_TRUE(decoder.Expire(1049).empty());
-  EXPECT_EQ(decoder.Expire(1050), std::vector{Named(Key::kEscape)});
+  EXPECT_EQ(decoder.Expire(1050), std::vector{KeyPress(Key::kEscape)});
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
   EXPECT_EQ(decoder.HeldBytes(), 0u);
 }
@@ -224,21 +204,21 @@ TEST(KeyDecoder, JoinsASequenceSplitAcrossReadsWithinTheTimeout) {
   EXPECT_TRUE(decoder.Feed("\x1b", 0).empty());
   EXPECT_TRUE(decoder.Feed("[1;", 10).empty());
   EXPECT_EQ(decoder.Deadline(), 50);  // counted from the sequence's first byte
-  EXPECT_EQ(decoder.Feed("5D", 20), std::vector{Named(Key::kLeft, kCtrl)});
+  EXPECT_EQ(decoder.Feed("5D", 20), std::vector{KeyPress(Key::kLeft, kCtrl)});
 }
 
 TEST(KeyDecoder, AReadAfterTheDeadlineStartsAfreshEvenIfExpireWasNotCalled) {
   KeyDecoder decoder(0x7F, 50);
   decoder.Feed("\x1b", 0);
-  EXPECT_EQ(decoder.Feed("[A", 80), (std::vector{Named(Key::kEscape), Char('['), Char('A')}));
+  EXPECT_EQ(decoder.Feed("[A", 80), (std::vector{KeyPress(Key::kEscape), CharPress('['), CharPress('A')}));
 }
 
 TEST(KeyDecoder, TurnsAnUnfinishedSequenceIntoAltAndKeys) {
   KeyDecoder decoder(0x7F, 50);
   decoder.Feed("\x1b[1;", 0);
-  EXPECT_EQ(decoder.Expire(50), (std::vector{Char('[', kAlt), Char('1'), Char(';')}));
+  EXPECT_EQ(decoder.Expire(50), (std::vector{CharPress('[', kAlt), CharPress('1'), CharPress(';')}));
   // A byte that cannot continue the sequence ends it at once, without waiting.
-  EXPECT_EQ(decoder.Feed("\x1b[\x03", 100), (std::vector{Char('[', kAlt), Char('c', kCtrl)}));
+  EXPECT_EQ(decoder.Feed("\x1b[\x03", 100), (std::vector{CharPress('[', kAlt), CharPress('c', kCtrl)}));
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
 }
 
@@ -246,14 +226,14 @@ TEST(KeyDecoder, HoldsBackSplitUtf8AndReplacesBrokenUtf8) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.Feed("\xe2", 0).empty());
   EXPECT_TRUE(decoder.Feed("\x82", 1).empty());
-  EXPECT_EQ(decoder.Feed("\xac", 2), std::vector{Char(U'€')});
+  EXPECT_EQ(decoder.Feed("\xac", 2), std::vector{CharPress(U'€')});
 
   const Case cases[] = {
-      {"\xff", {Char(0xFFFD)}},
-      {"\xe2\x28", {Char(0xFFFD), Char('(')}},
-      {"\xe2\x82", {Char(0xFFFD)}},                // cut off: replaced once the time-out runs out
-      {"\xc0\xaf", {Char(0xFFFD), Char(0xFFFD)}},  // overlong
-      {"\xed\xa0\x80", {Char(0xFFFD), Char(0xFFFD), Char(0xFFFD)}},  // surrogate
+      {"\xff", {CharPress(0xFFFD)}},
+      {"\xe2\x28", {CharPress(0xFFFD), CharPress('(')}},
+      {"\xe2\x82", {CharPress(0xFFFD)}},                     // cut off: replaced once the time-out runs out
+      {"\xc0\xaf", {CharPress(0xFFFD), CharPress(0xFFFD)}},  // overlong
+      {"\xed\xa0\x80", {CharPress(0xFFFD), CharPress(0xFFFD), CharPress(0xFFFD)}},  // surrogate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -262,11 +242,12 @@ TEST(KeyDecoder, HoldsBackSplitUtf8AndReplacesBrokenUtf8) {
 }
 
 TEST(KeyDecoder, PassesABracketedPasteThroughUntouched) {
-  EXPECT_EQ(DecodeAll("\x1b[200~one\r\x1b[Atwo\x1b[201~x"),
-            (std::vector{Other(EventKind::kPasteStart), Other(EventKind::kPaste, "one\r\x1b[Atwo"),
-                         Other(EventKind::kPasteEnd), Char('x')}));
+  EXPECT_EQ(
+      DecodeAll("\x1b[200~one\r\x1b[Atwo\x1b[201~x"),
+      (std::vector{TerminalEvent(EventKind::kPasteStart), TerminalEvent(EventKind::kPaste, "one\r\x1b[Atwo"),
+                   TerminalEvent(EventKind::kPasteEnd), CharPress('x')}));
   EXPECT_EQ(DecodeAll("\x1b[200~\x1b[201~"),
-            (std::vector{Other(EventKind::kPasteStart), Other(EventKind::kPasteEnd)}));
+            (std::vector{TerminalEvent(EventKind::kPasteStart), TerminalEvent(EventKind::kPasteEnd)}));
 }
 
 TEST(KeyDecoder, StreamsALongPasteWithoutHoldingItBack) {
@@ -288,8 +269,9 @@ TEST(KeyDecoder, StreamsALongPasteWithoutHoldingItBack) {
   }
   EXPECT_EQ(pasted.size(), 500u * 4001u - 1u);
   // The end marker split across reads still ends the paste.
-  EXPECT_EQ(decoder.Feed("\xa9tail\x1b[20", 600), std::vector{Other(EventKind::kPaste, "\xc3\xa9tail")});
-  EXPECT_EQ(decoder.Feed("1~z", 601), (std::vector{Other(EventKind::kPasteEnd), Char('z')}));
+  EXPECT_EQ(decoder.Feed("\xa9tail\x1b[20", 600),
+            std::vector{TerminalEvent(EventKind::kPaste, "\xc3\xa9tail")});
+  EXPECT_EQ(decoder.Feed("1~z", 601), (std::vector{TerminalEvent(EventKind::kPasteEnd), CharPress('z')}));
 }
 
 // Any split of the input into reads gives the same keys as one read.
@@ -333,7 +315,7 @@ TEST(KeyDecoder, DropsAnOverlongSequenceAndCarriesOn) {
   KeyDecoder decoder;
   const auto events = DecodeAll(decoder, "\x1b[" + std::string(5000, '1') + "\r");
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back(), Named(Key::kEnter));
+  EXPECT_EQ(events.back(), KeyPress(Key::kEnter));
   EXPECT_EQ(decoder.HeldBytes(), 0u);
 }
 

@@ -5,20 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/key_events.h"
+
 namespace tambrix {
 namespace {
 
-KeyEvent Answer(EventKind kind, std::string text = {}) {
-  KeyEvent e;
-  e.kind = kind;
-  e.text = std::move(text);
-  return e;
-}
-
-const KeyEvent kKittyFlags = Answer(EventKind::kKeyboardFlags);
-const KeyEvent kDeviceAttributes = Answer(EventKind::kReport, "\x1b[?62;22c");
-const KeyEvent kSteadyUnderline = Answer(EventKind::kReport, "\x1bP1$r4 q\x1b\\");
-const KeyEvent kNoStyle = Answer(EventKind::kReport, "\x1bP0$r\x1b\\");
+const KeyEvent kKittyFlags = TerminalEvent(EventKind::kKeyboardFlags);
+const KeyEvent kDeviceAttributes = TerminalEvent(EventKind::kReport, "\x1b[?62;22c");
+const KeyEvent kSteadyUnderline = TerminalEvent(EventKind::kReport, "\x1bP1$r4 q\x1b\\");
+const KeyEvent kNoStyle = TerminalEvent(EventKind::kReport, "\x1bP0$r\x1b\\");
 constexpr char kModifyOtherKeysOn[] = "\x1b[>4;2m";
 constexpr char kModifyOtherKeysOff[] = "\x1b[>4m";
 
@@ -80,7 +75,7 @@ TEST(TerminalModes, LearnsOfSynchronizedOutput) {
                {"\x1b[?2026;4$y", false}};
   for (const auto& c : cases) {
     TerminalModes modes;
-    modes.TakeAnswer(Answer(EventKind::kReport, c.answer));
+    modes.TakeAnswer(TerminalEvent(EventKind::kReport, c.answer));
     EXPECT_EQ(modes.synchronized_output(), c.known) << c.answer + 1;
   }
 }
