@@ -27,9 +27,7 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
   };
   while (at < bytes.size()) {
     if (state_ == State::kGround) {
-      bool outgrows = false;
-      at = ScanText(bytes, at, outgrows);
-      if (outgrows) return {at, Found::kTextOutgrowsWrite};
+      at = ScanText(bytes, at);
       if (at == bytes.size()) break;
     }
     const auto c = static_cast<unsigned char>(bytes[at]);
@@ -172,7 +170,7 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
 }
 
 // Text and controls up to the next ESC, through libvterm's text handling.
-std::size_t SequenceGuard::ScanText(std::string_view bytes, std::size_t at, bool& outgrows) {
+std::size_t SequenceGuard::ScanText(std::string_view bytes, std::size_t at) {
   while (at < bytes.size()) {
     const auto c = static_cast<unsigned char>(bytes[at]);
     if (c == kEsc) break;
@@ -181,9 +179,7 @@ std::size_t SequenceGuard::ScanText(std::string_view bytes, std::size_t at, bool
       ++at;
       continue;
     }
-    const TextState::Taken taken = text_.Run(bytes.substr(at));
-    at += taken.length;
-    outgrows = taken.outgrows_write;
+    at += text_.Run(bytes.substr(at));
   }
   return at;
 }

@@ -25,9 +25,6 @@ namespace tambrix {
 //   (DECRQSS) for a setting libvterm does not know makes it crash on a bad format string. The
 //   guard gathers the string; a request libvterm answers is given to it afterwards, whole and
 //   clean (see DeviceControlString).
-// - Text whose UTF-8 decoder holds part of a broken character can decode into one character more
-//   than it has bytes; at the end of a write that is one past the end of libvterm's array. The
-//   caller then adds a NUL, which libvterm ignores, to the write.
 // Where unsure it errs towards seeing a sequence. It also follows the state of libvterm's text
 // handling (see TextState) for the shell screen's shortcut.
 class SequenceGuard {
@@ -43,7 +40,6 @@ class SequenceGuard {
     kDeviceControlEnd,          // drop the bytes, the end of a DCS string; then answer it
     kEscapeAfterDeviceControl,  // drop the bytes, the end of a DCS string ended by a new escape
                                 // sequence; then give libvterm the ESC that begins it
-    kTextOutgrowsWrite,         // the bytes end with text that needs a NUL after it in the write
   };
   struct Result {
     std::size_t length;  // bytes scanned, from the start of those given
@@ -51,7 +47,7 @@ class SequenceGuard {
   };
 
   // Scans bytes on from where the last call stopped, up to the end or to the first find. The
-  // bytes up to the end are meant for one write to libvterm.
+  // bytes up to the end are meant for one write to libvterm, ended with a NUL.
   Result Scan(std::string_view bytes);
 
   // No sequence is under way: what comes next is text or controls.
@@ -79,7 +75,7 @@ class SequenceGuard {
     kDeviceControlEscape,  // an ESC inside DCS
   };
 
-  std::size_t ScanText(std::string_view bytes, std::size_t at, bool& outgrows);
+  std::size_t ScanText(std::string_view bytes, std::size_t at);
   void EndParameter();
   void FinishCsi(unsigned char final);
   void KeepDeviceControlByte(unsigned char byte);

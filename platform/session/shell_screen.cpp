@@ -115,12 +115,6 @@ void ShellScreen::Parse(std::string_view bytes) {
       case SequenceGuard::Found::kDiscard: break;
       case SequenceGuard::Found::kDeviceControlEnd: AnswerDeviceControl(guard_.DeviceControlString()); break;
       case SequenceGuard::Found::kEscapeAfterDeviceControl: Input("\x1b"); break;
-      case SequenceGuard::Found::kTextOutgrowsWrite: {
-        std::string padded(part);
-        padded.push_back('\0');
-        Input(padded);
-        break;
-      }
     }
   }
 }
@@ -137,21 +131,20 @@ void ShellScreen::AnswerDeviceControl(std::string_view request) {
   }
 }
 
-// An ESC inside a string goes to libvterm in the same write as the byte after it, or libvterm
-// mis-measures the string an ST ends; such an ESC at the end of a part waits for the next.
+// Every write to libvterm ends with a NUL, which its parser passes over: its text handler keeps
+// the characters of a stretch of text in an array of as many as there are bytes left in the
+// write, and text after a broken UTF-8 character can decode into one more. An ESC inside a string
+// goes in the same write as the byte after it, or libvterm mis-measures the string an ST ends;
+// such an ESC at the end of a part waits for the next.
 void ShellScreen::Input(std::string_view part) {
   if (part.empty()) return;
-  if (string_escape_held_) {
-    const char pair[2] = {'\x1b', part.front()};
-    vterm_input_write(vterm_, pair, sizeof pair);
-    part.remove_prefix(1);
-    string_escape_held_ = false;
-  }
-  if (!part.empty() && part.back() == '\x1b' && guard_.StringEscapePending()) {
-    part.remove_suffix(1);
-    string_escape_held_ = true;
-  }
-  vterm_input_write(vterm_, part.data(), part.size());
+  input_.clear();
+  if (string_escape_held_) input_ += '\x1b';
+  string_escape_held_ = part.back() == '\x1b' && guard_.StringEscapePending();
+  if (string_escape_held_) part.remove_suffix(1);
+  input_ += part;
+  input_ += '\0';
+  vterm_input_write(vterm_, input_.data(), input_.size());
 }
 
 // Text that will have scrolled away by the end of the piece is drawn here, straight into the

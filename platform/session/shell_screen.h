@@ -88,6 +88,7 @@ class ShellScreen {
   VTermPos cursor_{0, 0};                // where libvterm last put the cursor
   SequenceGuard guard_;
   bool string_escape_held_ = false;  // an ESC inside a string, not yet given to libvterm
+  std::string input_;                // the write being given to libvterm
   bool repeatable_ = false;          // the last glyph has a width, so REP can repeat it
   bool alternate_ = false;
   std::array<std::uint8_t, Pc::kScreenBytes> other_screen_{};

@@ -38,17 +38,18 @@ bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 }  // namespace
 
-TextState::Taken TextState::Run(std::string_view bytes) {
+std::size_t TextState::Run(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   // A single shift lasts for one character.
   const bool single = single_shift_ != 0;
   const int set = single ? single_shift_ : data[0] < 0x80 ? gl_ : kHighDecoder;
+  const std::size_t room = single ? 1 : bytes.size() + 1;
   std::size_t length = 0;
   std::size_t characters = 0;
   if (set != kHighDecoder && sets_[set] != Set::kUtf8) {
     // A 94-character set maps bytes to 0x20-0x7E only; one from GR maps with its top bit off.
     const unsigned char gr = data[0] & 0x80;
-    while (length < bytes.size() && characters < (single ? 1u : bytes.size())) {
+    while (length < bytes.size() && characters < room) {
       const unsigned char byte = data[length] ^ gr;
       if (byte < 0x20 || byte >= 0x7F) break;
       ++length;
@@ -56,13 +57,13 @@ TextState::Taken TextState::Run(std::string_view bytes) {
     }
   } else {
     int& waiting = waiting_[set];
-    while (length < bytes.size() && characters < (single ? 1u : bytes.size()) && !IsControl(data[length])) {
+    while (length < bytes.size() && characters < room && !IsControl(data[length])) {
       characters += DecodeUtf8Byte(waiting, data[length++]);
     }
   }
   if (single && characters > 0) single_shift_ = 0;
   // libvterm moves on by one byte when its decoder took none.
-  return {std::max<std::size_t>(length, 1), characters > bytes.size()};
+  return std::max<std::size_t>(length, 1);
 }
 
 void TextState::Control(unsigned char control) {

@@ -20,14 +20,11 @@ namespace tambrix {
 class TextState {
  public:
   // libvterm's text handler at the start of bytes (a byte of text: not a C0 control, not DEL),
-  // which run to the end of the write: how many bytes it takes, up to the next control, and
-  // whether it decodes them into more characters than there are bytes left in the write. libvterm
-  // keeps the characters in an array of that many, so it then writes past the array's end.
-  struct Taken {
-    std::size_t length;
-    bool outgrows_write;
-  };
-  Taken Run(std::string_view bytes);
+  // which run to the end of a write that the shell screen ends with a NUL: how many bytes it
+  // takes, up to the next control. It stops early when it has as many characters as there are
+  // bytes left in the write, NUL included: broken UTF-8 can decode into one character more than
+  // there are bytes, and libvterm keeps them in an array of that size.
+  std::size_t Run(std::string_view bytes);
 
   // A C0 control libvterm executes (SO and SI switch GL).
   void Control(unsigned char control);

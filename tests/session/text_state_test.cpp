@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace tambrix {
 namespace {
 
-// Each piece is scanned as one write would be, up to its end.
-SequenceGuard Scanned(const std::vector<std::string>& pieces,
-                      std::vector<SequenceGuard::Found>* finds = nullptr) {
+// The guard follows libvterm's text state through everything it scans; each piece is scanned as
+// one write would be.
+SequenceGuard Scanned(const std::vector<std::string>& pieces) {
   SequenceGuard guard;
   for (const std::string& piece : pieces) {
     std::string_view rest = piece;
-    while (!rest.empty()) {
-      const SequenceGuard::Result result = guard.Scan(rest);
-      if (finds != nullptr && result.found != SequenceGuard::Found::kNothing) finds->push_back(result.found);
-      rest.remove_prefix(result.length);
-    }
+    while (!rest.empty()) rest.remove_prefix(guard.Scan(rest).length);
   }
   return guard;
 }
@@ -60,35 +55,12 @@ TEST(TextState, PlainOnlyWhileTextWouldBeDrawnAsItself) {
       {{"\xE5\r\xC3\xA9"}, true},
       {{"\x1b]0;x\xE5\a"}, true},  // inside a string: not text
       {{"\x1bP$q\xE5\x1b\\"}, true},
+      // The ASCII decoder waits; the other, waiting too, takes all of \xCD[[ (three characters
+      // from three bytes) only because the write has room for one more, its closing NUL.
+      {{"P\xCD\r\xCD\r\xCD[["}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Scanned(c.pieces).text().Plain(), c.plain) << ::testing::PrintToString(c.pieces);
-  }
-}
-
-// libvterm keeps the characters of a stretch of text in an array of as many as there are bytes
-// left in the write; text after a broken character can decode into one more.
-TEST(SequenceGuard, FindsTextThatOutgrowsItsWrite) {
-  struct Case {
-    std::vector<std::string> pieces;
-    bool outgrows;
-  };
-  const Case cases[] = {
-      {{"x\xE5\r", "a"}, true},
-      {{"x\xE5\ra"}, true},
-      {{"x\xE5\rab"}, false},   // the array is full after a; b begins a stretch of its own
-      {{"x\xE5\ra\r"}, false},  // a control after it in the write makes room
-      {{"x\xE5\ra\xC3"}, false},
-      {{"\xE5\r\xFE"
-        "a"},
-       true},
-      {{"x\xE5\r\x1bNa"}, false},  // G2 has a decoder of its own
-  };
-  for (const Case& c : cases) {
-    std::vector<SequenceGuard::Found> finds;
-    Scanned(c.pieces, &finds);
-    const bool found = std::ranges::count(finds, SequenceGuard::Found::kTextOutgrowsWrite) > 0;
-    EXPECT_EQ(found, c.outgrows) << ::testing::PrintToString(c.pieces);
   }
 }
 
