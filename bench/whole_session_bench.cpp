@@ -185,10 +185,12 @@ void BM_Cat50Megabytes(benchmark::State& state) {
 BENCHMARK(BM_Cat50Megabytes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From a key sent at the prompt to its echo on the screen, as the median of many keys.
-double MedianEchoMs(TerminalDriver& driver) {
+// Keys typed after `quiet_ms` without output: 20 ms, or 5, less than a frame, as when typing
+// fast or right after other output.
+double MedianEchoMs(TerminalDriver& driver, int quiet_ms) {
   std::vector<double> samples;
   for (int key = 0; key < 100; ++key) {
-    driver.Settle(20);
+    driver.Settle(quiet_ms);
     const char typed = static_cast<char>('a' + key % 26);
     const auto start = Clock::now();
     driver.Send(std::string(1, typed));
@@ -217,15 +219,21 @@ void BM_KeyToEcho(benchmark::State& state) {
   for (auto _ : state) {
     auto tambrix = sandbox.StartTambrix();
     if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
-    const double tambrix_ms = MedianEchoMs(*tambrix);
+    const double tambrix_ms = MedianEchoMs(*tambrix, 20);
+    const double tambrix_fast_ms = MedianEchoMs(*tambrix, 5);
     tambrix.reset();
     auto tmux = sandbox.StartTmux();
     if (!WaitForPrompt(*tmux)) return state.SkipWithError("tmux gave no prompt");
-    const double tmux_ms = MedianEchoMs(*tmux);
-    if (tambrix_ms < 0 || tmux_ms < 0) return state.SkipWithError("a key was not echoed");
+    const double tmux_ms = MedianEchoMs(*tmux, 20);
+    const double tmux_fast_ms = MedianEchoMs(*tmux, 5);
+    if (tambrix_ms < 0 || tmux_ms < 0 || tambrix_fast_ms < 0 || tmux_fast_ms < 0) {
+      return state.SkipWithError("a key was not echoed");
+    }
     state.SetIterationTime(tambrix_ms / 1000);
     state.counters["tambrix_median_ms"] = tambrix_ms;
     state.counters["tmux_median_ms"] = tmux_ms;
+    state.counters["tambrix_fast_typing_median_ms"] = tambrix_fast_ms;
+    state.counters["tmux_fast_typing_median_ms"] = tmux_fast_ms;
   }
 }
 BENCHMARK(BM_KeyToEcho)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -117,6 +117,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     // that a copy started inside it gets its hot key.
     terminal_.FollowShift(pc_, event);
     SendToShell(session_->keyboard(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
+    echo_awaited_ = true;
     return;
   }
   if (event.kind == EventKind::kHotKeyChord) {
@@ -137,6 +138,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
   }
   if (history_.Active() && LeavesHistory(event)) ShowLive();
   SendToShell(session_->keyboard(), event);
+  echo_awaited_ = true;
 }
 
 // The history view takes the terminal's picture while it lasts; the PC's display stays the live
@@ -175,14 +177,20 @@ void SessionHost::FireHotKey(ResidentServices& services, std::uint8_t flags) {
 
 bool SessionHost::ReadShell() {
   const ShellSession::ReadResult result = session_->ReadShell(kReadBudget);
-  if (result.bytes > 0) dirty_ = true;
+  if (result.bytes > 0) {
+    dirty_ = true;
+    draw_now_ |= std::exchange(echo_awaited_, false);
+  }
   if (session_->screen().TakeBells() > 0) bell_ = dirty_ = true;
   return !result.closed;
 }
 
 // The shell reads the PC's keyboard buffer: the timer puts the queued keystrokes there.
 void SessionHost::TypeKeyboardBuffer() {
-  while (const std::optional<Keystroke> key = pc_.PopKey()) TypeKeystroke(session_->keyboard(), *key);
+  while (const std::optional<Keystroke> key = pc_.PopKey()) {
+    TypeKeystroke(session_->keyboard(), *key);
+    echo_awaited_ = true;
+  }
 }
 
 void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
@@ -195,7 +203,13 @@ void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
 
 void SessionHost::DrawFrame() {
   if (std::exchange(bell_, false)) terminal_.Bell();
-  terminal_.DrawPaced(pc_);
+  // The frame cap keeps a flood from costing the terminal more than it shows; an echo is drawn
+  // at once, however soon after the last frame.
+  if (std::exchange(draw_now_, false)) {
+    terminal_.Draw(pc_);
+  } else {
+    terminal_.DrawPaced(pc_);
+  }
   dirty_ = false;
 }
 

@@ -21,7 +21,8 @@ struct KeyEvent;
 // The resident program's world on the terminal. The interrupted program is the user's shell in
 // an 80 x 25 PTY, started at the installation so that its first prompt follows the banner. While
 // Tambrix sleeps, the shell's output goes onto the PC's screen and from there to the terminal
-// (within the terminal's frame cap, and always a last frame when the output stops), keys go to
+// (within the terminal's frame cap, but for the echo of a key, drawn as soon as it comes; and
+// always a last frame when the output stops), keys go to
 // the shell, the hot key wakes the program, the installed-test socket is answered, the keystroke
 // queue is typed into the shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows
 // the shell's scrollback. While the
@@ -75,6 +76,8 @@ class SessionHost : public ResidentHost {
   bool shell_first_at_wake_ = false;
   bool dirty_ = true;
   bool bell_ = false;
+  bool echo_awaited_ = false;        // a key went to the shell, and nothing came back since
+  bool draw_now_ = false;            // what came back: drawn without waiting for the frame cap
   std::optional<double> next_tick_;  // ms on the monotonic clock, while keystrokes are queued
   std::string standard_error_;
   int ended_by_ = 0;
