@@ -47,9 +47,13 @@ bench: build
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && $$b; done
 
 fuzz: deps
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBRIX_FUZZ=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBRIX_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@for f in build-fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-20} -rss_limit_mb=512 || exit 1; done
+	@for f in build-fuzz/fuzz/*_fuzz; do name=$$(basename $$f); echo "== $$name"; \
+	  mkdir -p build-fuzz/corpus/$$name; \
+	  $$f build-fuzz/corpus/$$name $$(test -d fuzz/corpus/$$name && echo fuzz/corpus/$$name) \
+	    -artifact_prefix=build-fuzz/$$name- -max_total_time=$${FUZZ_SECONDS:-20} -rss_limit_mb=1024 || exit 1; \
+	done
 
 # Every install adds what it put down to build/installed.txt; uninstall removes all of it.
 install: build
