@@ -281,6 +281,16 @@ TEST_F(ShellScreenTest, Utf8CutBetweenReadsIsJoined) {
             "b\xFE c");  // the emoji is wide
 }
 
+// libvterm gives them a width of -1: the cursor went back a column, and an HTS at the first
+// column wrote before libvterm's array of tab stops.
+TEST_F(ShellScreenTest, C1ControlsInUtf8TakeNoCell) {
+  screen.Feed(
+      "ab\xC2\x81"
+      "c\r\xC2\x9B\x1bHd");
+  EXPECT_EQ(Row(1), "dbc");
+  ExpectCursor(1, 2);
+}
+
 TEST_F(ShellScreenTest, BrokenUtf8IsOneReplacementGlyph) {
   screen.Feed("a\xE2\x94");
   screen.Feed("x");
