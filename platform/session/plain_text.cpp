@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/display/cp437.h"
 #include "platform/utf8.h"
@@ -26,19 +27,24 @@ constexpr std::array<Kind, 256> kKinds = [] {
   return kinds;
 }();
 
-// The character at the front of text when it is well-formed UTF-8 and a glyph; length 0 when it
-// is broken or a C1 control (U+0080 to U+009F), which is a control to the parser.
+// Characters libvterm 0.1.4 draws in one cell of their own (no combining mark, nothing wide, no
+// C1 control), in the ranges text floods have them: Latin, Greek and Cyrillic letters,
+// punctuation, currency, letterlike and technical symbols, arrows, box drawing and blocks.
+constexpr std::pair<char32_t, char32_t> kOneCellRanges[] = {
+    {0x00A0, 0x02FF}, {0x0370, 0x0482}, {0x2010, 0x2027}, {0x2030, 0x205F},
+    {0x2070, 0x20CF}, {0x2100, 0x2319}, {0x2500, 0x25FC},
+};
+
+// The character at the front of text when it is well-formed UTF-8 and one of those; length 0
+// when not.
 Utf8Char PlainCharacter(std::string_view text) {
   const Utf8Char decoded = DecodeUtf8(text, true);
+  const bool one_cell = std::ranges::any_of(kOneCellRanges, [&](const auto& range) {
+    return decoded.ch >= range.first && decoded.ch <= range.second;
+  });
   const bool plain =
-      static_cast<int>(decoded.length) == Utf8SequenceLength(static_cast<std::uint8_t>(text[0])) &&
-      decoded.ch >= 0xA0;
+      static_cast<int>(decoded.length) == Utf8SequenceLength(static_cast<std::uint8_t>(text[0])) && one_cell;
   return plain ? decoded : Utf8Char{0, 0};
-}
-
-bool Combining(char32_t ch) {
-  return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x20D0 && ch <= 0x20FF) ||
-         (ch >= 0xFE20 && ch <= 0xFE2F);
 }
 
 // The rows being drawn, as a ring over the cells: a scroll pushes the top row out and reuses
@@ -183,7 +189,7 @@ int DrawPlainText(std::string_view text, std::span<std::uint8_t, Pc::kScreenByte
         break;
       default: {
         const Utf8Char plain = PlainCharacter(text.substr(at));
-        if (!Combining(plain.ch)) put(UnicodeToCp437(plain.ch).value_or(kReplacementGlyph));
+        put(UnicodeToCp437(plain.ch).value_or(kReplacementGlyph));
         at += plain.length;
         continue;
       }

@@ -12,9 +12,10 @@
 namespace tambrix {
 
 // Under a flood most of the shell's output scrolls off the screen before anyone could see it.
-// Text that only makes rows (glyphs, carriage returns, line feeds, tabs, backspaces and bells:
-// nothing that sets a mode, a margin, a colour or a character set) can bypass the terminal
-// parser as long as enough of it follows to push everything it drew off the screen again.
+// Text that only makes rows (glyphs of one cell each, carriage returns, line feeds, tabs,
+// backspaces and bells: nothing that sets a mode, a margin, a colour or a character set) can
+// bypass the terminal parser as long as enough of it follows to push everything it drew off the
+// screen again.
 
 // A stretch of such text in a piece of output: [start, skip) is the parser's (its first line,
 // which settles a broken UTF-8 character before the stretch, one the parser holds until the next

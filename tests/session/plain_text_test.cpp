@@ -32,6 +32,8 @@ TEST(FindScrolledAwayText, CutsWhereEnoughLinesFollowToScrollTheRestAway) {
       {"a C1 control in UTF-8 ends it", Lines(30) + "\xC2\x85" + Lines(60), 92, 95, 92 + 105, 92 + 180},
       {"UTF-8 glyphs do not", Lines(30, "x\xC3\xA9\xE2\x94\x80") + Lines(30), 0, 8, 30 * 8 + 15, 30 * 8 + 90},
       {"broken UTF-8 does", Lines(30) + "\xE2\x94" + Lines(60), 92, 95, 92 + 105, 92 + 180},
+      {"so does a wide character", Lines(30) + "\xE4\xB8\xAD" + Lines(60), 93, 96, 93 + 105, 93 + 180},
+      {"and a combining mark", Lines(30) + "\xCC\x81" + Lines(60), 92, 95, 92 + 105, 92 + 180},
       {"nothing printable after the cut", Lines(25) + Lines(25, ""), {}, {}, {}, {}},
       {"the last line feeds without a return before them", Lines(30) + Lines(30, "x", "\n"), 0, 3, 90, 150},
   };

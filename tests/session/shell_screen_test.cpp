@@ -235,6 +235,7 @@ TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
       {"no automatic wrap", "\x1b[?7l" + flood(100, std::string(130, '='))},
       {"tab stops of its own", "\x1b[3g\x1b[1;5H\x1bH\r" + flood(120, "\tx")},
       {"a double-width row below", "\x1b[24;1H\x1b#6\x1b[20;1H" + flood(60, "wide ")},
+      {"wide characters and combining marks", flood(120, "\xE4\xB8\xAD\xF0\x9F\x98\x80 a\xD2\x83z ")},
       {"a broken character before it", "x\xE5\r" + flood(120, "after ")},
       {"a broken character, then lines that begin with UTF-8", "\xE5\r" + flood(120, "\xC3\xA9 ")},
   };
