@@ -20,6 +20,7 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
   std::size_t at = 0;
+  c1_controls_.clear();
   // A sequence being dropped ends where libvterm's parser would end it.
   auto end_of_sequence = [&](std::size_t end) -> Result {
     discarding_ = false;
@@ -179,7 +180,10 @@ std::size_t SequenceGuard::ScanText(std::string_view bytes, std::size_t at) {
       ++at;
       continue;
     }
-    at += text_.Run(bytes.substr(at));
+    const std::size_t first = c1_controls_.size();
+    const std::size_t length = text_.Run(bytes.substr(at), c1_controls_);
+    for (std::size_t i = first; i < c1_controls_.size(); ++i) c1_controls_[i] += at;
+    at += length;
   }
   return at;
 }

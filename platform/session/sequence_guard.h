@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/session/text_state.h"
 
@@ -25,6 +26,9 @@ namespace tambrix {
 //   (DECRQSS) for a setting libvterm does not know makes it crash on a bad format string. The
 //   guard gathers the string; a request libvterm answers is given to it afterwards, whole and
 //   clean (see DeviceControlString).
+// - A C1 control written in UTF-8 (U+0080 to U+009F) is text to libvterm, of width -1: it moves
+//   the cursor left of the first column, where the next HTS writes before libvterm's array of
+//   tab stops. The bytes that would complete one are reported (see C1Controls).
 // Where unsure it errs towards seeing a sequence. It also follows the state of libvterm's text
 // handling (see TextState) for the shell screen's shortcut.
 class SequenceGuard {
@@ -60,6 +64,9 @@ class SequenceGuard {
   // the status requests libvterm knows.
   std::string_view DeviceControlString() const { return {device_control_.data(), device_control_size_}; }
 
+  // Where in the bytes of the last scan a UTF-8 continuation byte completes a C1 control.
+  const std::vector<std::size_t>& C1Controls() const { return c1_controls_; }
+
   const TextState& text() const { return text_; }
 
  private:
@@ -93,6 +100,7 @@ class SequenceGuard {
   std::array<char, 8> device_control_{};
   std::size_t device_control_size_ = 0;
   TextState text_;
+  std::vector<std::size_t> c1_controls_;
 };
 
 }  // namespace tambrix

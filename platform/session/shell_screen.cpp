@@ -91,8 +91,16 @@ ShellScreen::~ShellScreen() { vterm_free(vterm_); }
 void ShellScreen::Parse(std::string_view bytes) {
   while (!bytes.empty()) {
     const SequenceGuard::Result scanned = guard_.Scan(bytes);
-    const std::string_view part = bytes.substr(0, scanned.length);
+    std::string_view part = bytes.substr(0, scanned.length);
     bytes.remove_prefix(scanned.length);
+    // A C1 control in UTF-8 shows as a blank: its last byte completes U+00A0 instead, which
+    // leaves libvterm's decoder where it would have been.
+    std::string blanked;
+    if (!guard_.C1Controls().empty()) {
+      blanked = part;
+      for (const std::size_t at : guard_.C1Controls()) blanked[at] = '\xA0';
+      part = blanked;
+    }
     switch (scanned.found) {
       case SequenceGuard::Found::kNothing: Input(part); break;
       case SequenceGuard::Found::kRepeat:
@@ -136,11 +144,6 @@ void ShellScreen::AnswerDeviceControl(std::string_view request) {
 // write, and text after a broken UTF-8 character can decode into one more. An ESC inside a string
 // goes in the same write as the byte after it, or libvterm mis-measures the string an ST ends;
 // such an ESC at the end of a part waits for the next.
-//
-// A C1 control written in UTF-8 (U+0080 to U+009F) is text to libvterm, of width -1: it moves the
-// cursor left of the first column, where the next HTS writes before the tab stops' array. It
-// becomes U+0300, a combining mark, which joins the glyph before it and shows as nothing here;
-// both are two bytes with the same lead, so libvterm's decoders follow the same course.
 void ShellScreen::Input(std::string_view part) {
   if (part.empty()) return;
   input_.clear();
@@ -149,10 +152,6 @@ void ShellScreen::Input(std::string_view part) {
   if (string_escape_held_) part.remove_suffix(1);
   input_ += part;
   input_ += '\0';
-  for (std::size_t at = input_.find('\xC2'); at != std::string::npos; at = input_.find('\xC2', at + 1)) {
-    const auto next = static_cast<unsigned char>(input_[at + 1]);
-    if (next >= 0x80 && next <= 0x9F) input_.replace(at, 2, "\xCC\x80");
-  }
   vterm_input_write(vterm_, input_.data(), input_.size());
 }
 

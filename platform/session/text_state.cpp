@@ -5,29 +5,33 @@
 namespace tambrix {
 namespace {
 
-// One byte of text through libvterm's UTF-8 decoder: updates the continuation bytes it waits for
-// and returns how many characters come out (U+FFFD for each broken one).
-int DecodeUtf8Byte(int& waiting, unsigned char byte) {
+// One byte of text through libvterm's UTF-8 decoder: returns how many characters come out
+// (U+FFFD for each broken one), and whether the byte completes a C1 control.
+int DecodeUtf8Byte(TextState::Decoder& decoder, unsigned char byte, bool& c1_control) {
+  c1_control = false;
   if (byte < 0x80) {
-    const int broken = waiting > 0 ? 1 : 0;
-    waiting = 0;
+    const int broken = decoder.waiting > 0 ? 1 : 0;
+    decoder.waiting = 0;
     return broken + 1;
   }
   if (byte < 0xC0) {
-    if (waiting == 0) return 1;
-    return --waiting == 0 ? 1 : 0;
+    if (decoder.waiting == 0) return 1;
+    if (--decoder.waiting > 0) return 0;
+    c1_control = decoder.c2_lead && byte < 0xA0;
+    return 1;
   }
-  const int broken = waiting > 0 ? 1 : 0;
+  const int broken = decoder.waiting > 0 ? 1 : 0;
+  decoder.c2_lead = byte == 0xC2;
   if (byte < 0xE0) {
-    waiting = 1;
+    decoder.waiting = 1;
   } else if (byte < 0xF0) {
-    waiting = 2;
+    decoder.waiting = 2;
   } else if (byte < 0xF8) {
-    waiting = 3;
+    decoder.waiting = 3;
   } else if (byte < 0xFC) {
-    waiting = 4;
+    decoder.waiting = 4;
   } else if (byte < 0xFE) {
-    waiting = 5;
+    decoder.waiting = 5;
   } else {
     return 1;  // never part of UTF-8; what the decoder waits for stays as it was
   }
@@ -38,7 +42,7 @@ bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 }  // namespace
 
-std::size_t TextState::Run(std::string_view bytes) {
+std::size_t TextState::Run(std::string_view bytes, std::vector<std::size_t>& c1_controls) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   // A single shift lasts for one character.
   const bool single = single_shift_ != 0;
@@ -56,9 +60,11 @@ std::size_t TextState::Run(std::string_view bytes) {
       ++characters;
     }
   } else {
-    int& waiting = waiting_[set];
+    Decoder& decoder = decoders_[set];
+    bool c1_control = false;
     while (length < bytes.size() && characters < room && !IsControl(data[length])) {
-      characters += DecodeUtf8Byte(waiting, data[length++]);
+      characters += DecodeUtf8Byte(decoder, data[length++], c1_control);
+      if (c1_control) c1_controls.push_back(length - 1);
     }
   }
   if (single && characters > 0) single_shift_ = 0;
@@ -100,7 +106,7 @@ void TextState::SetModes(bool insert, bool newline, bool set) {
 // at 0x80 or above.
 void TextState::Reset() {
   sets_.fill(Set::kUtf8);
-  std::fill(waiting_.begin(), waiting_.begin() + 4, 0);
+  std::fill(decoders_.begin(), decoders_.begin() + 4, Decoder{});
   gl_ = 0;
   single_shift_ = 0;
   insert_ = false;
@@ -109,8 +115,8 @@ void TextState::Reset() {
 }
 
 bool TextState::Plain() const {
-  return sets_[gl_] != Set::kOther && single_shift_ == 0 && waiting_[gl_] == 0 &&
-         waiting_[kHighDecoder] == 0 && !insert_ && !newline_ && !tab_stops_changed_;
+  return sets_[gl_] != Set::kOther && single_shift_ == 0 && decoders_[gl_].waiting == 0 &&
+         decoders_[kHighDecoder].waiting == 0 && !insert_ && !newline_ && !tab_stops_changed_;
 }
 
 }  // namespace tambrix

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tambrix {
 
@@ -23,8 +24,16 @@ class TextState {
   // which run to the end of a write that the shell screen ends with a NUL: how many bytes it
   // takes, up to the next control. It stops early when it has as many characters as there are
   // bytes left in the write, NUL included: broken UTF-8 can decode into one character more than
-  // there are bytes, and libvterm keeps them in an array of that size.
-  std::size_t Run(std::string_view bytes);
+  // there are bytes, and libvterm keeps them in an array of that size. Adds to c1_controls the
+  // offset of each byte that completes a C1 control (U+0080 to U+009F), which libvterm would
+  // draw with a width of -1, moving the cursor left; its lead may have come long before.
+  std::size_t Run(std::string_view bytes, std::vector<std::size_t>& c1_controls);
+
+  // A UTF-8 decoder of libvterm's.
+  struct Decoder {
+    int waiting = 0;       // continuation bytes still to come
+    bool c2_lead = false;  // the character under way began with C2: it is U+0080 to U+00BF
+  };
 
   // A C0 control libvterm executes (SO and SI switch GL).
   void Control(unsigned char control);
@@ -50,7 +59,7 @@ class TextState {
   void Reset();
 
   std::array<Set, 4> sets_ = {Set::kUtf8, Set::kUtf8, Set::kUtf8, Set::kUtf8};
-  std::array<int, 5> waiting_{};  // continuation bytes each UTF-8 decoder still waits for
+  std::array<Decoder, 5> decoders_{};
   int gl_ = 0;
   int single_shift_ = 0;  // SS2 or SS3: the set of the next character only
   bool insert_ = false;

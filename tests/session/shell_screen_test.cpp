@@ -283,13 +283,18 @@ TEST_F(ShellScreenTest, Utf8CutBetweenReadsIsJoined) {
 }
 
 // libvterm gives them a width of -1: the cursor went back a column, and an HTS at the first
-// column wrote before libvterm's array of tab stops.
-TEST_F(ShellScreenTest, C1ControlsInUtf8TakeNoCell) {
+// column wrote before libvterm's array of tab stops. A control between the two bytes does not
+// keep libvterm's decoder from joining them.
+TEST_F(ShellScreenTest, C1ControlsInUtf8ShowAsBlanks) {
   screen.Feed(
-      "ab\xC2\x81"
-      "c\r\xC2\x9B\x1bHd");
-  EXPECT_EQ(Row(1), "dbc");
-  ExpectCursor(1, 2);
+      std::string("ab\xC2\x81"
+                  "c\r\xC2\0\x9B\x1bHd",
+                  12));
+  EXPECT_EQ(Row(1),
+            "\xFF"
+            "d\xFF"
+            "c");
+  ExpectCursor(1, 3);
 }
 
 TEST_F(ShellScreenTest, BrokenUtf8IsOneReplacementGlyph) {
