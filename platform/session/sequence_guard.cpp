@@ -14,7 +14,6 @@ constexpr std::uint64_t kMissing = 0x7FFFFFFF;
 constexpr std::uint64_t kValueBits = 0x7FFFFFFF;
 
 bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 

@@ -38,8 +38,6 @@ int DecodeUtf8Byte(TextState::Decoder& decoder, unsigned char byte, bool& c1_con
   return broken;
 }
 
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
 }  // namespace
 
 std::size_t TextState::Run(std::string_view bytes, std::vector<std::size_t>& c1_controls) {

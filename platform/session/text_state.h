@@ -8,6 +8,10 @@
 
 namespace tambrix {
 
+// A C0 control or DEL: libvterm's parser acts on these in any state, and they end a stretch of
+// text.
+inline bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
 // What libvterm 0.1.4, in UTF-8 mode, will do with the next plain text, followed byte by byte
 // from the text, controls and escape sequences it is given, so that the shell screen knows when
 // it may draw text without it.
