@@ -64,10 +64,12 @@ void Console::PutGlyph(std::uint8_t glyph) {
 }
 
 void Console::Print(std::string_view text) {
+  if (transcript_ != nullptr) transcript_->append(text);
   for (char c : text) PutGlyph(static_cast<std::uint8_t>(c));
 }
 
 void Console::NewLine() {
+  if (transcript_ != nullptr) transcript_->push_back('\n');
   wrap_pending_ = false;
   int row = CursorRow() + 1;
   if (row > Pc::kRows) {

@@ -40,6 +40,11 @@ class Console {
   }
   void ClearScreen();
 
+  // Where printed text (code page 437) and line breaks are also recorded, as on a teletype, for
+  // a host that shows the PC's screen only at times and must carry what was printed outside
+  // them; nothing is recorded without one.
+  void set_transcript(std::string* transcript) { transcript_ = transcript; }
+
   // The character (which = 0) or attribute (which != 0) of a cell; Failure 5 off the screen.
   int ReadCell(int row, int column, int which = 0) const;
 
@@ -56,6 +61,7 @@ class Console {
   std::uint8_t attribute_ = 0x07;
   bool visible_ = true;
   bool wrap_pending_ = false;
+  std::string* transcript_ = nullptr;
 };
 
 }  // namespace tambrix

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <utility>
+
 namespace tambrix {
 namespace {
 
@@ -66,6 +68,17 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
+}
+
+bool SurelyOneColumn(char32_t ch) {
+  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+      {0x0020, 0x007E}, {0x00A0, 0x02FF}, {0x0370, 0x0482}, {0x2010, 0x2027},
+      {0x2030, 0x205F}, {0x2070, 0x20CF}, {0x2100, 0x2319}, {0x2500, 0x25FC},
+  };
+  for (const auto& [first, last] : kRanges) {
+    if (ch >= first && ch <= last) return true;
+  }
+  return false;
 }
 
 }  // namespace tambrix

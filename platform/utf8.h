@@ -30,6 +30,12 @@ Utf8Char DecodeUtf8(std::string_view in, bool final);
 // How many bytes at the end of `text` begin a character that `text` does not finish.
 std::size_t IncompleteUtf8Tail(std::string_view text);
 
+// Characters that take exactly one column on every terminal and in libvterm 0.1.4 alike, alone in
+// their cell: printable ASCII and the ranges text floods have (Latin, Greek and Cyrillic letters,
+// punctuation, currency, letterlike and technical symbols, arrows, box drawing and blocks). No
+// combining mark, nothing wide, no control.
+bool SurelyOneColumn(char32_t ch);
+
 // Appends the UTF-8 form of `ch`.
 void AppendUtf8(std::string& out, char32_t ch);
 

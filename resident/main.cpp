@@ -44,7 +44,9 @@ void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   DriveMap drives(environment, std::filesystem::current_path());
   DosFiles files(drives);
   Printer printer(Lpt1Sink(environment, drives));
-  TerminalHost terminal(tty, TerminalOptionsFrom(environment));
+  TerminalOptions options = TerminalOptionsFrom(environment);
+  options.own_screen = false;  // the shell's screen is the terminal's own, history and all
+  TerminalHost terminal(tty, options);
   terminal.OnChildEnded([&printer] { printer.Reap(); });
   Pc pc(terminal);
   PowerOn(pc, environment);

@@ -6,21 +6,20 @@
 namespace tambrix {
 namespace {
 
-constexpr std::uint8_t kMarkerAttribute = 0x70;  // reverse video, on either adapter
 
 std::uint64_t Oldest(const Scrollback& scrollback) { return scrollback.pushed() - scrollback.size(); }
 
 }  // namespace
 
-std::optional<int> HistoryStep(const KeyEvent& event) {
+std::optional<int> HistoryStep(const KeyEvent& event, int rows) {
   constexpr std::uint8_t kLocks = mod::kCapsLock | mod::kNumLock;
   if ((event.kind != EventKind::kPress && event.kind != EventKind::kRepeat) ||
       (event.mods & ~kLocks) != mod::kShift) {
     return std::nullopt;
   }
   switch (event.key) {
-    case Key::kPageUp: return -(Pc::kRows - 1);
-    case Key::kPageDown: return Pc::kRows - 1;
+    case Key::kPageUp: return -(rows - 1);
+    case Key::kPageDown: return rows - 1;
     case Key::kUp: return -1;
     case Key::kDown: return 1;
     default: return std::nullopt;
@@ -50,30 +49,34 @@ void HistoryView::Move(const Scrollback& scrollback, int lines) {
   }
 }
 
-ScreenFrame HistoryView::Frame(const Scrollback& scrollback, const Pc& pc) {
-  const std::uint64_t live = scrollback.pushed();
-  const std::uint64_t top = std::clamp(top_.value_or(live), Oldest(scrollback), live);
-  const auto screen = pc.ActiveDisplay();
-  constexpr std::size_t kRowBytes = Scrollback::kRowBytes;
-  for (int row = 0; row < Pc::kRows; ++row) {
+void HistoryView::Paint(const Scrollback& scrollback, const CellGrid& live, Picture& picture) {
+  const std::uint64_t count = scrollback.pushed();
+  const std::uint64_t top = std::clamp(top_.value_or(count), Oldest(scrollback), count);
+  picture.grid.Resize(live.rows, live.columns, Cell{});
+  for (int row = 0; row < live.rows; ++row) {
     const std::uint64_t line = top + static_cast<std::uint64_t>(row);
-    const std::uint8_t* from = line < live ? scrollback.Line(line - Oldest(scrollback)).data()
-                                           : screen.data() + (line - live) * kRowBytes;
-    std::copy(from, from + kRowBytes, cells_.begin() + row * kRowBytes);
+    const std::span<Cell> cells = picture.grid.Row(row);
+    if (line < count) {
+      ExpandLine(scrollback.Line(line - Oldest(scrollback)), cells);
+    } else {
+      const std::span<const Cell> from = live.Row(static_cast<int>(line - count));
+      std::copy(from.begin(), from.end(), cells.begin());
+    }
   }
-  // The top line's number and the number of lines there are, counting the screen's.
-  const std::uint64_t kept = scrollback.size() + Pc::kRows;
+  // The top line's number and the number of lines there are, counting the screen's, in reverse
+  // video in the top-right corner.
+  const std::uint64_t kept = scrollback.size() + static_cast<std::uint64_t>(live.rows);
   const std::string marker =
       "[" + std::to_string(top - Oldest(scrollback) + 1) + "/" + std::to_string(kept) + "]";
-  const std::size_t first = Pc::kColumns - marker.size();
-  for (std::size_t i = 0; i < marker.size(); ++i) {
-    cells_[(first + i) * 2] = static_cast<std::uint8_t>(marker[i]);
-    cells_[(first + i) * 2 + 1] = kMarkerAttribute;
+  const int first = std::max(0, live.columns - static_cast<int>(marker.size()));
+  if (first > 0 && picture.grid.At(0, first).width == 0) picture.grid.At(0, first - 1) = Cell{};
+  for (int i = 0; first + i < live.columns; ++i) {
+    Cell& cell = picture.grid.At(0, first + i);
+    cell = Cell{};
+    cell.chars[0] = static_cast<unsigned char>(marker[static_cast<std::size_t>(i)]);
+    cell.style.flags = CellStyle::kReverse;
   }
-  ScreenFrame frame = FrameOf(pc);
-  frame.cells = cells_;
-  frame.cursor_visible = false;
-  return frame;
+  picture.cursor.visible = false;
 }
 
 }  // namespace tambrix

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
-#include "platform/pc.h"
 #include "platform/session/scrollback.h"
 #include "platform/terminal/key_event.h"
 #include "platform/terminal/renderer.h"
 
 namespace tambrix {
 
-// How far a key moves the history view: Shift+PgUp and Shift+PgDn a page less a line, Shift+Up
-// and Shift+Down a line (negative is back in time); nothing for any other key.
-std::optional<int> HistoryStep(const KeyEvent& event);
+// How far a key moves the history view over a screen of `rows` rows: Shift+PgUp and Shift+PgDn
+// a page less a line, Shift+Up and Shift+Down a line (negative is back in time); nothing for any
+// other key.
+std::optional<int> HistoryStep(const KeyEvent& event, int rows);
 
 // True for what reaches the shell as input, and so returns the terminal to the live screen;
 // modifier keys pressed on their own and releases do not.
@@ -21,8 +20,8 @@ bool LeavesHistory(const KeyEvent& event);
 
 // The shell's scrollback on the real terminal while Tambrix sleeps: the lines in view, the oldest
 // kept lines above the live screen's rows, and where the view stands in the top-right corner.
-// The PC's display buffer is not touched: it stays the live screen. The view keeps to the lines
-// it shows while new ones scroll away below it (until they leave the scrollback).
+// The view keeps to the lines it shows while new ones scroll away below it (until they leave the
+// scrollback).
 class HistoryView {
  public:
   // Moves the view by `lines` (negative: back); reaching the live screen ends the view.
@@ -30,14 +29,13 @@ class HistoryView {
   void Leave() { top_.reset(); }
   bool Active() const { return top_.has_value(); }
 
-  // The frame to show: the lines in view, no cursor.
-  ScreenFrame Frame(const Scrollback& scrollback, const Pc& pc);
+  // The picture to show over the live screen `live`: the lines in view, no cursor.
+  void Paint(const Scrollback& scrollback, const CellGrid& live, Picture& picture);
 
  private:
   // The line at the top of the view, numbered over every line that ever scrolled away, the live
   // screen's rows coming after the last of them.
   std::optional<std::uint64_t> top_;
-  std::array<std::uint8_t, Pc::kScreenBytes> cells_{};
 };
 
 }  // namespace tambrix

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/pc.h"
 #include "platform/session/scrollback.h"
+#include "platform/terminal/cell.h"
 
 namespace tambrix {
 
@@ -20,33 +20,31 @@ namespace tambrix {
 // A stretch of such text in a piece of output: [start, skip) is the parser's (its first line,
 // which settles a broken UTF-8 character before the stretch, one the parser holds until the next
 // glyph, and leaves the cursor at the start of a row), [skip, cut) can be drawn without the
-// parser, and [cut, end) is the parser's again. The cut follows a CR LF, with at least
-// kLinesBeforeCut line feeds after skip, so the cursor stands at the start of the bottom row
-// whatever the text drew; the part after it holds kLinesAfterCut line feeds, enough to scroll
-// every row there off, and a printable character, so that what the parser remembers of the last
-// glyph comes from text it saw.
+// parser, and [cut, end) is the parser's again. The cut follows a CR LF, with at least rows - 1
+// line feeds after skip, so the cursor stands at the start of the bottom row whatever the text
+// drew; the part after it holds `rows` line feeds, enough to scroll every row there off, and a
+// printable character, so that what the parser remembers of the last glyph comes from text it
+// saw.
 struct ScrolledAwayText {
   std::size_t start;
   std::size_t skip;
   std::size_t cut;
   std::size_t end;
 };
-inline constexpr int kLinesBeforeCut = Pc::kRows - 1;
-inline constexpr int kLinesAfterCut = Pc::kRows;
 
-// The first such stretch in bytes, if any.
-std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes);
+// The first such stretch in bytes, if any, for a screen of `rows` rows.
+std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes, int rows);
 
 struct TextCursor {
   int row;     // 0-based
-  int column;  // 0-based; Pc::kColumns when a glyph was written in the last column
+  int column;  // 0-based; the number of columns when a glyph was written in the last column
 };
 
-// Draws text of the kind FindScrolledAwayText accepts into the 80 x 25 cells from the cursor on,
-// as the terminal would with its usual modes (automatic wrap, tab stops every 8 columns): rows
-// that scroll off the top go to the scrollback (when there is one), scrolled-in rows are blank
-// in erase_attribute. Returns how many bells the text rang.
-int DrawPlainText(std::string_view text, std::span<std::uint8_t, Pc::kScreenBytes> cells, TextCursor& cursor,
-                  std::uint8_t glyph_attribute, std::uint8_t erase_attribute, Scrollback* scrollback);
+// Draws text of the kind FindScrolledAwayText accepts into the grid from the cursor on, as the
+// terminal would with its usual modes (automatic wrap, tab stops every 8 columns): glyphs in
+// `pen`, rows that scroll off the top go to the scrollback (when there is one), scrolled-in rows
+// are `erased` cells. Returns how many bells the text rang.
+int DrawPlainText(std::string_view text, CellGrid& grid, TextCursor& cursor, const CellStyle& pen,
+                  const Cell& erased, Scrollback* scrollback);
 
 }  // namespace tambrix

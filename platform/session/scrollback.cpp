@@ -1,25 +1,22 @@
 #include "platform/session/scrollback.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace tambrix {
 
-void Scrollback::Push(Row row) {
+void Scrollback::Push(CompactLine line) {
   ++pushed_;
   if (capacity_ == 0) return;
-  if (size_ < capacity_) {
-    if (rows_.empty()) rows_.reserve(capacity_ * kRowBytes);  // no doubling on the way up
-    rows_.insert(rows_.end(), row.begin(), row.end());
-    ++size_;
+  if (lines_.size() < capacity_) {
+    lines_.push_back(std::move(line));
     return;
   }
-  std::copy(row.begin(), row.end(), rows_.begin() + static_cast<std::ptrdiff_t>(next_ * kRowBytes));
+  lines_[next_] = std::move(line);
   next_ = (next_ + 1) % capacity_;
 }
 
-Scrollback::Row Scrollback::Line(std::size_t index) const {
-  const std::size_t slot = size_ < capacity_ ? index : (next_ + index) % capacity_;
-  return Row(rows_.data() + slot * kRowBytes, kRowBytes);
+const CompactLine& Scrollback::Line(std::size_t index) const {
+  return lines_[lines_.size() < capacity_ ? index : (next_ + index) % capacity_];
 }
 
 }  // namespace tambrix

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <utility>
 
+#include "platform/display/cp437.h"
 #include "platform/pc.h"
 #include "platform/resident_services.h"
 #include "platform/session/relay.h"
@@ -16,7 +17,9 @@
 #include "platform/session/typed_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
 #include "platform/terminal/terminal_host.h"
+#include "platform/terminal/pc_picture.h"
 #include "platform/timer_clock.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
@@ -35,7 +38,15 @@ KeyEvent CtrlAltSpace() {
 }  // namespace
 
 SessionHost::SessionHost(TerminalHost& terminal, Pc& pc, Environment environment)
-    : terminal_(terminal), pc_(pc), environment_(std::move(environment)) {}
+    : terminal_(terminal), pc_(pc), environment_(std::move(environment)) {
+  pc_.console().set_transcript(&transcript_);
+  terminal_.SetPainter([this](const Pc& shown, Picture& picture) { Paint(shown, picture); });
+}
+
+SessionHost::~SessionHost() {
+  pc_.console().set_transcript(nullptr);
+  terminal_.SetPainter(nullptr);
+}
 
 void SessionHost::Start() {
   if (session_) return;
@@ -53,25 +64,34 @@ void SessionHost::Start() {
   // Set even when empty, so a copy started in this shell never calls an outer session.
   options.environment = {{kSocketVariable, socket_ ? socket_->path() : std::string()}};
   options.modes = terminal_.tty().saved_modes();
-  session_.emplace(pc_, options);
+  options.rows = terminal_.size().rows;
+  options.columns = terminal_.size().columns;
+  session_.emplace(options);
   if (socket_) terminal_.WatchWhileAwake(socket_->fd(), [this] { AnswerCaller(); });
 }
 
 std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
+  awake_ = false;
+  CarryPrintedText();
+  FollowTerminalSize();
   // The shell may have ended under the pop-up, its SIGCHLD taken by the awake loop; with a
   // background job still holding the PTY open no hang-up would ever tell.
   if (session_->pty().PollExit()) return ShellStatus();
   terminal_.DropQueuedKeys();
   held_hot_key_.Reset(pc_.ShiftFlags());
-  dirty_ = true;  // the pop-up has put the shell's screen back: show it
+  dirty_ = true;  // the pop-up is gone: show the shell's screen
   next_tick_.reset();
   for (;;) {
-    // Keys typed after the hot key wait in the keyboard buffer for the pop-up.
+    // Keys typed after the hot key wait in the keyboard buffer for the pop-up. The PC needs
+    // 80 x 25: in a smaller terminal the wake waits, with a message, until it fits.
     if (services.WakePending()) {
-      PrepareWake();
-      return std::nullopt;
+      if (!terminal_.TooSmall()) {
+        PrepareWake();
+        return std::nullopt;
+      }
+      dirty_ |= !std::exchange(wake_held_, true);
     }
     TypeKeyboardBuffer();
     session_->SendInput();
@@ -97,6 +117,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
 
     // The console's shift state first: a key read in the same turn was pressed with it.
     if (turn.console_shift && terminal_.FollowConsoleShift(pc_, *turn.console_shift)) ShiftChanged(services);
+    if (turn.resized) FollowTerminalSize();
     for (const KeyEvent& event : turn.keys) HandleKey(services, event);
     dirty_ |= turn.redraw;
     if ((extra[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadShell()) return ShellStatus();
@@ -132,7 +153,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     const std::optional<Keystroke> key = BiosKeystroke(event);
     if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
   }
-  if (const std::optional<int> step = HistoryStep(event)) {
+  if (const std::optional<int> step = HistoryStep(event, session_->screen().rows())) {
     ShowHistory(*step);
     return;
   }
@@ -144,20 +165,13 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
 // The history view takes the terminal's picture while it lasts; the PC's display stays the live
 // screen underneath.
 void SessionHost::ShowHistory(int step) {
-  const Scrollback& scrollback = session_->screen().scrollback();
-  history_.Move(scrollback, step);
-  if (history_.Active()) {
-    terminal_.ShowView([this, &scrollback](const Pc& pc) { return history_.Frame(scrollback, pc); });
-  } else {
-    terminal_.ShowView(nullptr);
-  }
+  history_.Move(session_->screen().scrollback(), step);
   dirty_ = true;
 }
 
 void SessionHost::ShowLive() {
   if (!history_.Active()) return;
   history_.Leave();
-  terminal_.ShowView(nullptr);
   dirty_ = true;
 }
 
@@ -169,6 +183,7 @@ void SessionHost::ShiftChanged(ResidentServices& services) {
 }
 
 void SessionHost::FireHotKey(ResidentServices& services, std::uint8_t flags) {
+  carry_printed_ = false;
   const std::uint8_t now = pc_.ShiftFlags();
   pc_.SetShiftFlags(flags);
   services.ShiftFlagsChanged();
@@ -203,6 +218,12 @@ void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
 
 void SessionHost::DrawFrame() {
   if (std::exchange(bell_, false)) terminal_.Bell();
+  const ShellRequests& requests = session_->screen().requests();
+  if (requests.title != requests_shown_.title || requests.icon_name != requests_shown_.icon_name) {
+    terminal_.SetTitles(requests.title, requests.icon_name);
+  }
+  requests_shown_ = requests;
+  terminal_.SetMouse(requests.mouse);
   // The frame cap keeps a flood from costing the terminal more than it shows; an echo is drawn
   // at once, however soon after the last frame.
   if (std::exchange(draw_now_, false)) {
@@ -221,6 +242,7 @@ void SessionHost::AnswerCaller() {
   if (!call) return;
   if (session_->pty().ControlsProcess(call->caller)) {
     services_->InstalledTestCall(call->regs, std::move(call->answer));
+    carry_printed_ = services_->WakePending();
   } else {
     call->answer(call->regs);
   }
@@ -233,6 +255,74 @@ void SessionHost::PrepareWake() {
   ReadShell();
   session_->SendInput();
   shell_first_at_wake_ = session_->pty().ShellInForeground();
+  FollowTerminalSize();
+  const ShellScreen& screen = session_->screen();
+  region_.MakeImage(screen.grid(), screen.cursor().row, screen.cursor().col, screen.CursorStyle(), pc_);
+  transcript_.clear();
+  awake_ = true;
+  wake_held_ = false;
+  // The pop-up takes no mouse; the shell's reporting comes back with it.
+  terminal_.SetMouse(VTERM_PROP_MOUSE_NONE);
+  requests_shown_.mouse = VTERM_PROP_MOUSE_NONE;
+}
+
+void SessionHost::Paint(const Pc& pc, Picture& picture) {
+  if (!session_) {
+    terminal_.PaintPc(pc, picture);
+    return;
+  }
+  const ShellScreen& screen = session_->screen();
+  picture.shows_pc = awake_ || wake_held_;
+  picture.alternate_screen = screen.AlternateScreen();
+  picture.scrolled_off = 0;
+  if (history_.Active() && !awake_) {
+    history_.Paint(screen.scrollback(), screen.grid(), picture);
+    return;
+  }
+  picture.grid = screen.grid();
+  if (awake_) {
+    region_.Paint(pc, terminal_.truecolor(), picture.grid);
+    picture.cursor = PcCursor(pc, region_.top(), region_.left());
+    return;
+  }
+  picture.cursor = {screen.cursor().row, screen.cursor().col, screen.CursorVisible(), screen.CursorStyle()};
+  // Lines that scrolled off the main screen since the last picture go into the terminal's own
+  // history, as many as are still kept.
+  const Scrollback& scrollback = screen.scrollback();
+  if (!screen.AlternateScreen()) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(scrollback.pushed() - scrolled_shown_, scrollback.size()));
+    picture.scrolled_off = count;
+    picture.scrolled_line = [&scrollback, count](std::size_t i) -> const CompactLine& {
+      return scrollback.Line(scrollback.size() - count + i);
+    };
+    scrolled_shown_ = scrollback.pushed();
+  }
+}
+
+void SessionHost::FollowTerminalSize() {
+  if (!session_) return;
+  const TerminalSize size = terminal_.size();
+  session_->Resize(size.rows, size.columns);
+}
+
+void SessionHost::CarryPrintedText() {
+  if (std::exchange(carry_printed_, false)) ShowOnShellScreen(transcript_);
+  transcript_.clear();
+}
+
+void SessionHost::ShowOnShellScreen(std::string_view cp437_text) {
+  if (cp437_text.empty()) return;
+  std::string text;
+  for (const char byte : cp437_text) {
+    if (byte == '\n') {
+      text += "\r\n";
+    } else {
+      AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    }
+  }
+  session_->screen().Feed(text);
+  dirty_ = true;
 }
 
 int SessionHost::ShellStatus() {
@@ -255,8 +345,11 @@ bool SessionHost::HooksStillOurs() {
 // On the PC the standard error device is the screen: the line goes where the shell's cursor is,
 // and to the user's terminal again once it is theirs.
 void SessionHost::ReportOnStandardError(std::string_view line) {
-  pc_.console().PrintLine(line);
-  dirty_ = true;
+  if (session_) {
+    ShowOnShellScreen(std::string(line) + '\n');
+  } else {
+    pc_.console().PrintLine(line);  // carried onto the shell's screen when it starts
+  }
   standard_error_ += line;
   standard_error_ += '\n';
 }
@@ -269,6 +362,7 @@ void SessionHost::ReportAfterwards(std::string_view line) {
 }
 
 int SessionHost::Leave() {
+  awake_ = false;
   terminal_.Draw(pc_);
   socket_.reset();
   return RelayShell(terminal_, session_->pty());

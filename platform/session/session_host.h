@@ -10,7 +10,9 @@
 #include "platform/session/held_hot_key.h"
 #include "platform/session/history_view.h"
 #include "platform/session/installed_test_socket.h"
+#include "platform/session/pc_region.h"
 #include "platform/session/shell_session.h"
+#include "platform/terminal/renderer.h"
 
 namespace tambrix {
 
@@ -18,18 +20,22 @@ class Pc;
 class TerminalHost;
 struct KeyEvent;
 
-// The resident program's world on the terminal. The interrupted program is the user's shell in
-// an 80 x 25 PTY, started at the installation so that its first prompt follows the banner. While
-// Tambrix sleeps, the shell's output goes onto the PC's screen and from there to the terminal
-// (within the terminal's frame cap, but for the echo of a key, drawn as soon as it comes; and
-// always a last frame when the output stops), keys go to
-// the shell, the hot key wakes the program, the installed-test socket is answered, the keystroke
-// queue is typed into the shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows
-// the shell's scrollback. While the
-// program is awake the shell is not read: its output waits in the PTY.
+// The resident program's world on the terminal. The interrupted program is the user's shell in a
+// PTY of the terminal's size, started at the installation so that its first prompt follows the
+// banner. While Tambrix sleeps, the terminal shows the shell's own screen, at its size, as the
+// shell wrote it (within the terminal's frame cap, but for the echo of a key, drawn as soon as it
+// comes; and always a last frame when the output stops); keys go to the shell, the hot key wakes
+// the program, the installed-test socket is answered, the keystroke queue is typed into the
+// shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows the shell's scrollback.
+// At a wake the PC's display becomes the image of the 80 x 25 region around the shell's cursor,
+// and the terminal shows the PC there over the shell's screen. While the program is awake the
+// shell is not read: its output waits in the PTY.
 class SessionHost : public ResidentHost {
  public:
   SessionHost(TerminalHost& terminal, Pc& pc, Environment environment);
+  ~SessionHost() override;
+  SessionHost(const SessionHost&) = delete;
+  SessionHost& operator=(const SessionHost&) = delete;
 
   std::optional<int> RunAsleep(ResidentServices& services) override;
   void CallMultiplex(RegisterImage& regs) override;
@@ -64,6 +70,15 @@ class SessionHost : public ResidentHost {
   void AnswerCaller();
   void PrepareWake();
   int ShellStatus();
+  // What the terminal shows: the shell's screen, its history, or the PC over it.
+  void Paint(const Pc& pc, Picture& picture);
+  // The shell's screen follows the terminal's size.
+  void FollowTerminalSize();
+  // What the PC printed outside a pop-up (the banner, the installed test's answer) goes onto the
+  // shell's screen at its cursor, as the PC's printing would have left it there.
+  void CarryPrintedText();
+  // Text for the shell's screen, as if the shell had written it.
+  void ShowOnShellScreen(std::string_view cp437_text);
 
   TerminalHost& terminal_;
   Pc& pc_;
@@ -74,6 +89,15 @@ class SessionHost : public ResidentHost {
   ResidentServices* services_ = nullptr;
   HeldHotKey held_hot_key_;
   bool shell_first_at_wake_ = false;
+  bool awake_ = false;           // the PC is shown over the shell's screen
+  bool wake_held_ = false;       // a wake waits for the terminal to fit the PC
+  // What the PC printed since the last sleep stays on the shell's screen: the start-up's and the
+  // installed test's messages do, a pop-up's windows do not.
+  bool carry_printed_ = true;
+  PcRegion region_;
+  std::string transcript_;  // what the PC printed since the last sleep
+  std::uint64_t scrolled_shown_ = 0;  // scrollback lines already scrolled off the terminal
+  ShellRequests requests_shown_;
   bool dirty_ = true;
   bool bell_ = false;
   bool echo_awaited_ = false;        // a key went to the shell, and nothing came back since

@@ -7,32 +7,45 @@
 #include <new>
 #include <utility>
 
-#include "platform/display/cp437.h"
-#include "platform/display/pc_colour.h"
 #include "platform/session/plain_text.h"
 #include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
 
-constexpr int kRowBytes = Pc::kColumns * 2;
+// How much of a title or icon name is passed on.
+constexpr std::size_t kTitleChars = 256;
 
 bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
 
-VTermRect Clip(VTermRect rect) {
+VTermRect Clip(VTermRect rect, const CellGrid& grid) {
   rect.start_row = std::max(rect.start_row, 0);
   rect.start_col = std::max(rect.start_col, 0);
-  rect.end_row = std::min(rect.end_row, Pc::kRows);
-  rect.end_col = std::min(rect.end_col, Pc::kColumns);
+  rect.end_row = std::min(rect.end_row, grid.rows);
+  rect.end_col = std::min(rect.end_col, grid.columns);
   return rect;
 }
 
-int PcColourOf(const VTermColor& colour, int default_colour) {
-  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
-    return default_colour;
+Colour ColourOf(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return Colour{};
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return Colour::Indexed(colour.indexed.idx);
+  return Colour{Colour::kRgb, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+// A title as the terminal may be given it: well-formed printable characters only, no controls
+// (which could end the string and start a sequence of their own), and not too many.
+std::string PrintableTitle(std::string_view text) {
+  std::string title;
+  std::size_t chars = 0;
+  while (!text.empty() && chars < kTitleChars) {
+    const Utf8Char decoded = DecodeUtf8(text, true);
+    text.remove_prefix(std::max<std::size_t>(decoded.length, 1));
+    const char32_t ch = decoded.ch;
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || ch == kUnicodeReplacement) continue;
+    AppendUtf8(title, ch);
+    ++chars;
   }
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return PcColourOfXterm(colour.indexed.idx);
-  return NearestPcColour({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+  return title;
 }
 
 ShellScreen& Self(void* user) { return *static_cast<ShellScreen*>(user); }
@@ -49,7 +62,7 @@ const VTermStateCallbacks ShellScreen::kCallbacks = {
     .erase = [](VTermRect rect, int, void* user) { return Self(user).Erase(rect); },
     .initpen =
         [](void* user) {
-          Self(user).SetPen(Pen{});
+          Self(user).pen_ = CellStyle{};
           return 1;
         },
     .setpenattr = [](VTermAttr attr, VTermValue* value,
@@ -61,28 +74,23 @@ const VTermStateCallbacks ShellScreen::kCallbacks = {
           ++Self(user).bells_;
           return 1;
         },
-    // The shell's screen is 80 x 25 for good, and a line of double-width glyphs has no PC form.
-    .resize = [](int, int, VTermPos*, void*) { return 1; },
+    .resize = [](int rows, int columns, VTermPos* delta,
+                 void* user) { return Self(user).ResizeScreens(rows, columns, *delta); },
+    // Double-width and double-height lines are drawn at single size.
     .setlineinfo = [](int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; },
 };
 
-ShellScreen::ShellScreen(Pc& pc)
-    : pc_(pc), cells_(pc.ActiveDisplay().data()), vterm_(vterm_new(Pc::kRows, Pc::kColumns)) {
+ShellScreen::ShellScreen(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
   if (vterm_ == nullptr) throw std::bad_alloc();
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(
       vterm_, [](const char* bytes, std::size_t size, void* user) { Self(user).output_.append(bytes, size); },
       this);
   state_ = vterm_obtain_state(vterm_);
-  // Reset before the callbacks are in place: the reset's erase must not wipe what the PC already
-  // shows (the start-up messages above the shell's first prompt).
   vterm_state_reset(state_, 1);
   vterm_state_set_callbacks(state_, &kCallbacks, this);
-  SetPen(Pen{});
-  for (int i = 0; i < Pc::kScreenBytes; i += 2) {
-    other_screen_[i] = ' ';
-    other_screen_[i + 1] = 0x07;
-  }
+  grid_.Resize(rows, columns, Cell{});
+  other_.Resize(rows, columns, Cell{});
 }
 
 ShellScreen::~ShellScreen() { vterm_free(vterm_); }
@@ -170,7 +178,7 @@ void ShellScreen::Write(std::string_view bytes) {
   std::size_t parsed = 0;
   std::size_t scanned = 0;
   while (!parse_everything_) {
-    const std::optional<ScrolledAwayText> text = FindScrolledAwayText(bytes.substr(scanned));
+    const std::optional<ScrolledAwayText> text = FindScrolledAwayText(bytes.substr(scanned), grid_.rows);
     if (!text) break;
     const std::size_t skip = scanned + text->skip;
     const std::size_t cut = scanned + text->cut;
@@ -179,12 +187,12 @@ void ShellScreen::Write(std::string_view bytes) {
     scanned += text->end;
     if (!TakesPlainText()) continue;
     TextCursor cursor{cursor_.row, cursor_.col};
-    bells_ += DrawPlainText(bytes.substr(skip, cut - skip),
-                            std::span<std::uint8_t, Pc::kScreenBytes>(cells_, Pc::kScreenBytes), cursor,
-                            glyph_attribute_, erase_attribute_, alternate_ ? nullptr : &scrollback_);
-    static_assert(kLinesBeforeCut >= Pc::kRows - 1,
-                  "the text leaves the cursor at the start of the bottom row");
-    Parse("\x1b[25;1H");
+    bells_ += DrawPlainText(bytes.substr(skip, cut - skip), grid_, cursor, pen_, ErasedCell(),
+                            alternate_ ? nullptr : &scrollback_);
+    // The text leaves the cursor at the start of the bottom row.
+    char move[24];
+    const int size = std::snprintf(move, sizeof move, "\x1b[%d;1H", grid_.rows);
+    Parse({move, static_cast<std::size_t>(size)});
     parsed = cut;
   }
   Parse(bytes.substr(parsed));
@@ -196,36 +204,25 @@ void ShellScreen::Write(std::string_view bytes) {
 // from the cursor down is of double width or height.
 bool ShellScreen::TakesPlainText() {
   if (!guard_.AtGround() || !guard_.text().Plain()) return false;
-  static_assert(Pc::kRows == 25 && Pc::kColumns == 80, "the answers below name the screen's size");
   static constexpr std::string_view kQuery = "\x1bP$qr\x1b\\\x1bP$qs\x1b\\\x1b[?7$p";
-  static constexpr std::string_view kPlain = "\x1bP1$r1;25r\x1b\\\x1bP1$r1;80s\x1b\\\x1b[?7;1$y";
+  char plain[64];
+  const int size = std::snprintf(plain, sizeof plain, "\x1bP1$r1;%dr\x1b\\\x1bP1$r1;%ds\x1b\\\x1b[?7;1$y",
+                                 grid_.rows, grid_.columns);
   const std::size_t before = output_.size();
   vterm_input_write(vterm_, kQuery.data(), kQuery.size());
-  const bool plain = std::string_view(output_).substr(before) == kPlain;
+  const bool whole = std::string_view(output_).substr(before) == std::string_view(plain, size);
   output_.resize(before);
-  if (!plain) return false;
-  for (int row = cursor_.row; row < Pc::kRows; ++row) {
+  if (!whole) return false;
+  for (int row = cursor_.row; row < grid_.rows; ++row) {
     const VTermLineInfo* line = vterm_state_get_lineinfo(state_, row);
     if (line->doublewidth || line->doubleheight) return false;
   }
   return true;
 }
 
-void ShellScreen::FollowConsoleCursor() {
-  const Console& console = pc_.console();
-  const int row = console.CursorRow() - 1;
-  const int column = console.CursorColumn() - 1;
-  if (row == cursor_.row && column == cursor_.col) return;
-  char move[24];
-  const int size = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, column + 1);
-  Parse({move, static_cast<std::size_t>(size)});
-}
-
 // libvterm decodes UTF-8 across pieces only in some cases (a sequence cut after other text comes
 // out as U+FFFD), so a cut sequence is kept here and finished with the next piece.
 void ShellScreen::Feed(std::string_view bytes) {
-  cells_ = pc_.ActiveDisplay().data();
-  FollowConsoleCursor();
   if (held_back_size_ > 0) {
     std::size_t used = 0;
     while (IncompleteUtf8Tail({held_back_, held_back_size_}) > 0 && used < bytes.size() &&
@@ -249,35 +246,53 @@ std::string ShellScreen::TakeOutput() { return std::exchange(output_, {}); }
 
 int ShellScreen::TakeBells() { return std::exchange(bells_, 0); }
 
+int ShellScreen::CursorStyle() const {
+  switch (cursor_shape_) {
+    case VTERM_PROP_CURSORSHAPE_BLOCK: return cursor_blink_ ? 1 : 2;
+    case VTERM_PROP_CURSORSHAPE_UNDERLINE: return cursor_blink_ ? 3 : 4;
+    case VTERM_PROP_CURSORSHAPE_BAR_LEFT: return cursor_blink_ ? 5 : 6;
+    default: return 0;
+  }
+}
+
+// Erased and scrolled-in cells take the pen's background, as terminals erase.
+Cell ShellScreen::ErasedCell() const {
+  Cell cell;
+  cell.style.background = pen_.background;
+  return cell;
+}
+
 int ShellScreen::PutGlyph(const VTermGlyphInfo& info, VTermPos pos) {
   // A combining mark with no glyph to combine with takes no cell.
   repeatable_ = info.width > 0;
-  if (!repeatable_ || pos.row < 0 || pos.row >= Pc::kRows || pos.col < 0 || pos.col >= Pc::kColumns) return 1;
-  std::uint8_t* cell = cells_ + pos.row * kRowBytes + pos.col * 2;
-  cell[0] = UnicodeToCp437(info.chars[0]).value_or(kReplacementGlyph);
-  cell[1] = glyph_attribute_;
+  if (!repeatable_ || pos.row < 0 || pos.row >= grid_.rows || pos.col < 0 || pos.col >= grid_.columns) return 1;
+  Cell& cell = grid_.At(pos.row, pos.col);
+  cell.chars = {};
+  for (int i = 0; i < kMaxCellChars && info.chars[i] != 0; ++i) cell.chars[i] = info.chars[i];
+  cell.style = pen_;
+  cell.width = static_cast<std::uint8_t>(info.width);
   // A wide character covers the next cell too.
-  for (int i = 1; i < info.width && pos.col + i < Pc::kColumns; ++i) {
-    cell[i * 2] = ' ';
-    cell[i * 2 + 1] = glyph_attribute_;
+  for (int i = 1; i < info.width && pos.col + i < grid_.columns; ++i) {
+    Cell& covered = grid_.At(pos.row, pos.col + i);
+    covered = Cell{};
+    covered.chars = {};
+    covered.style = pen_;
+    covered.width = 0;
   }
   return 1;
 }
 
 int ShellScreen::MoveCursor(VTermPos pos) {
   cursor_ = pos;
-  pc_.console().Locate(pos.row + 1, pos.col + 1);
   return 1;
 }
 
 int ShellScreen::Erase(VTermRect rect) {
-  rect = Clip(rect);
+  rect = Clip(rect, grid_);
+  const Cell erased = ErasedCell();
   for (int row = rect.start_row; row < rect.end_row; ++row) {
-    std::uint8_t* cell = cells_ + row * kRowBytes + rect.start_col * 2;
-    for (int column = rect.start_col; column < rect.end_col; ++column, cell += 2) {
-      cell[0] = ' ';
-      cell[1] = erase_attribute_;
-    }
+    const std::span<Cell> cells = grid_.Row(row);
+    std::fill(cells.begin() + rect.start_col, cells.begin() + rect.end_col, erased);
   }
   return 1;
 }
@@ -286,35 +301,33 @@ int ShellScreen::MoveRect(VTermRect dest, VTermRect src) {
   const int rows = dest.end_row - dest.start_row;
   const int columns = dest.end_col - dest.start_col;
   if (rows <= 0 || columns <= 0 || dest.start_row < 0 || dest.start_col < 0 || src.start_row < 0 ||
-      src.start_col < 0 || dest.end_row > Pc::kRows || src.start_row + rows > Pc::kRows ||
-      dest.end_col > Pc::kColumns || src.start_col + columns > Pc::kColumns) {
-    return 1;
-  }
-  std::uint8_t* to = cells_ + dest.start_row * kRowBytes + dest.start_col * 2;
-  const std::uint8_t* from = cells_ + src.start_row * kRowBytes + src.start_col * 2;
-  if (columns == Pc::kColumns) {
-    std::memmove(to, from, static_cast<std::size_t>(rows) * kRowBytes);
+      src.start_col < 0 || dest.end_row > grid_.rows || src.start_row + rows > grid_.rows ||
+      dest.end_col > grid_.columns || src.start_col + columns > grid_.columns) {
     return 1;
   }
   // Rows one at a time, in the order that does not overwrite a row before it has moved.
   const bool upward = dest.start_row <= src.start_row;
   for (int i = 0; i < rows; ++i) {
     const int row = upward ? i : rows - 1 - i;
-    std::memmove(to + row * kRowBytes, from + row * kRowBytes, static_cast<std::size_t>(columns) * 2);
+    const std::span<Cell> from = grid_.Row(src.start_row + row).subspan(src.start_col, columns);
+    const std::span<Cell> to = grid_.Row(dest.start_row + row).subspan(dest.start_col, columns);
+    if (dest.start_col <= src.start_col) {
+      std::copy(from.begin(), from.end(), to.begin());
+    } else {
+      std::copy_backward(from.begin(), from.end(), to.end());
+    }
   }
   return 1;
 }
 
 int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
-  rect = Clip(rect);
+  rect = Clip(rect, grid_);
   const int rows = rect.end_row - rect.start_row;
   const int columns = rect.end_col - rect.start_col;
   // Whole rows leaving the top of the main screen are kept, as a terminal's history keeps them.
-  if (!alternate_ && rect.start_row == 0 && rect.start_col == 0 && rect.end_col == Pc::kColumns &&
+  if (!alternate_ && rect.start_row == 0 && rect.start_col == 0 && rect.end_col == grid_.columns &&
       downward > 0) {
-    for (int row = 0; row < std::min(downward, rows); ++row) {
-      scrollback_.Push(Scrollback::Row(cells_ + row * kRowBytes, kRowBytes));
-    }
+    for (int row = 0; row < std::min(downward, rows); ++row) scrollback_.Push(CompactRow(grid_.Row(row)));
   }
   if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return Erase(rect);
   // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased. The
@@ -347,68 +360,76 @@ int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
 }
 
 int ShellScreen::SetPenAttr(VTermAttr attr, const VTermValue& value) {
-  Pen pen = pen_;
+  const auto flag = [&](std::uint8_t bit) {
+    pen_.flags = static_cast<std::uint8_t>(value.boolean != 0 ? pen_.flags | bit : pen_.flags & ~bit);
+  };
   switch (attr) {
-    case VTERM_ATTR_BOLD: pen.bold = value.boolean != 0; break;
-    case VTERM_ATTR_UNDERLINE: pen.underline = value.number != 0; break;
-    case VTERM_ATTR_BLINK: pen.blink = value.boolean != 0; break;
-    case VTERM_ATTR_REVERSE: pen.reverse = value.boolean != 0; break;
-    case VTERM_ATTR_FOREGROUND: pen.foreground = PcColourOf(value.color, 7); break;
-    case VTERM_ATTR_BACKGROUND: pen.background = PcColourOf(value.color, 0); break;
-    default: return 1;  // italic, strike-through and fonts have no PC form
+    case VTERM_ATTR_BOLD: flag(CellStyle::kBold); break;
+    case VTERM_ATTR_ITALIC: flag(CellStyle::kItalic); break;
+    case VTERM_ATTR_BLINK: flag(CellStyle::kBlink); break;
+    case VTERM_ATTR_REVERSE: flag(CellStyle::kReverse); break;
+    case VTERM_ATTR_STRIKE: flag(CellStyle::kStrike); break;
+    case VTERM_ATTR_UNDERLINE: pen_.underline = static_cast<std::uint8_t>(std::clamp(value.number, 0, 3)); break;
+    case VTERM_ATTR_FOREGROUND: pen_.foreground = ColourOf(value.color); break;
+    case VTERM_ATTR_BACKGROUND: pen_.background = ColourOf(value.color); break;
+    default: break;  // alternative fonts: terminals show the one they have
   }
-  SetPen(pen);
   return 1;
 }
 
-// The PC attribute of the pen. On the monochrome adapter colours mean nothing, so the pen's
-// emphasis becomes what that adapter shows: bright, underlined, reverse.
-void ShellScreen::SetPen(const Pen& pen) {
-  pen_ = pen;
-  int attribute;
-  int erase;
-  if (pc_.VideoMode() == 7) {
-    attribute = pen.reverse ? 0x70 : pen.underline ? 0x01 : 0x07;
-    if (pen.bold) attribute |= 0x08;
-    erase = pen.reverse ? 0x70 : 0x07;
-  } else {
-    int foreground = pen.foreground;
-    int background = pen.background;
-    if (pen.bold && foreground < 8) foreground += 8;
-    if (pen.reverse) std::swap(foreground, background);
-    // Bit 7 is blink, so a bright background keeps only its colour.
-    attribute = (background & 7) << 4 | foreground;
-    erase = attribute;
-  }
-  glyph_attribute_ = static_cast<std::uint8_t>(attribute | (pen.blink ? 0x80 : 0));
-  erase_attribute_ = static_cast<std::uint8_t>(erase);
-}
-
 int ShellScreen::SetTermProp(VTermProp prop, const VTermValue& value) {
-  Console& console = pc_.console();
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE: console.ShowCursor(value.boolean != 0); break;
-    case VTERM_PROP_ALTSCREEN: SwitchScreen(value.boolean != 0); break;
-    case VTERM_PROP_CURSORSHAPE: {
-      // The PC draws a block or an underline; a bar has no PC form and gets the PC's usual
-      // underline.
-      const bool mono = pc_.VideoMode() == 7;
-      if (value.number == VTERM_PROP_CURSORSHAPE_BLOCK) {
-        console.SetCursorShape(0, mono ? 13 : 7);
-      } else {
-        console.SetCursorShape(mono ? 11 : 6, mono ? 12 : 7);
-      }
+    case VTERM_PROP_CURSORVISIBLE: cursor_visible_ = value.boolean != 0; break;
+    case VTERM_PROP_CURSORBLINK:
+      cursor_blink_ = value.boolean != 0;
       break;
-    }
-    default: break;  // titles, mouse modes, reverse screen and cursor blink have no PC form
+    case VTERM_PROP_CURSORSHAPE: cursor_shape_ = value.number; break;
+    case VTERM_PROP_ALTSCREEN: SwitchScreen(value.boolean != 0); break;
+    case VTERM_PROP_TITLE: requests_.title = PrintableTitle(value.string != nullptr ? value.string : ""); break;
+    case VTERM_PROP_ICONNAME:
+      requests_.icon_name = PrintableTitle(value.string != nullptr ? value.string : "");
+      break;
+    case VTERM_PROP_MOUSE: requests_.mouse = value.number; break;
+    default: break;  // reverse screen: shown as written
   }
   return 1;
 }
 
 void ShellScreen::SwitchScreen(bool alternate) {
   if (alternate == alternate_) return;
-  std::swap_ranges(cells_, cells_ + Pc::kScreenBytes, other_screen_.begin());
+  std::swap(grid_, other_);
   alternate_ = alternate;
+}
+
+void ShellScreen::Resize(int rows, int columns) {
+  if (rows == grid_.rows && columns == grid_.columns) return;
+  vterm_set_size(vterm_, rows, columns);
+}
+
+// libvterm asks before it moves the cursor: rows above a cursor that would fall off the new
+// bottom leave through the top (into the history, from the main screen), and the cursor follows
+// them up by `delta`.
+int ShellScreen::ResizeScreens(int rows, int columns, VTermPos& delta) {
+  const int leaving = std::max(0, cursor_.row + 1 - rows);
+  const auto resize = [&](CellGrid& grid, bool main) {
+    CellGrid resized;
+    resized.Resize(rows, columns, Cell{});
+    for (int row = 0; row < leaving && main; ++row) scrollback_.Push(CompactRow(grid.Row(row)));
+    for (int row = 0; row < rows && row + leaving < grid.rows; ++row) {
+      const std::span<const Cell> from = grid.Row(row + leaving);
+      const auto count = static_cast<std::size_t>(std::min(columns, grid.columns));
+      std::copy_n(from.begin(), count, resized.Row(row).begin());
+      // A wide character cut in half by the new edge is a blank.
+      if (count > 0 && resized.At(row, static_cast<int>(count) - 1).width == 2) {
+        resized.At(row, static_cast<int>(count) - 1) = Cell{};
+      }
+    }
+    grid = std::move(resized);
+  };
+  resize(grid_, !alternate_);
+  resize(other_, alternate_);
+  delta.row = -leaving;
+  return 1;
 }
 
 }  // namespace tambrix

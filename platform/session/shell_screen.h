@@ -2,34 +2,44 @@
 
 #include <vterm.h>
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/pc.h"
 #include "platform/session/scrollback.h"
 #include "platform/session/sequence_guard.h"
+#include "platform/terminal/cell.h"
 
 namespace tambrix {
 
-// The interrupted program's side of the PC screen: the shell's output, parsed by libvterm's state
-// layer, drawn straight into the PC's display buffer and console cursor. The display buffer is
-// the main screen while the shell shows it; the other screen (main or alternate) waits here.
+// What the shell's programs asked of the terminal beyond its cells, as libvterm reports it.
+struct ShellRequests {
+  std::string title;      // printable text only, bounded
+  std::string icon_name;  // likewise
+  int mouse = VTERM_PROP_MOUSE_NONE;
+  friend bool operator==(const ShellRequests&, const ShellRequests&) = default;
+};
+
+// The shell's own terminal: its output, parsed by libvterm's state layer, drawn into cells of the
+// real terminal's size (every character, colour and attribute as written), main and alternate
+// screen, and the lines that leave the top of the main screen.
 class ShellScreen {
  public:
-  explicit ShellScreen(Pc& pc);
+  ShellScreen(int rows, int columns);
   ~ShellScreen();
   ShellScreen(const ShellScreen&) = delete;
   ShellScreen& operator=(const ShellScreen&) = delete;
 
   // Output of the shell, in pieces as they were read. A UTF-8 sequence cut at the end of a piece
-  // waits for the next one. Where the console cursor has been moved since (start-up output, an
-  // answer printed at the cursor), the shell's output continues from there, as on the PC.
-  // Plain text that scrolls off again within the piece is drawn without the parser, unless
-  // `parse_everything` (for comparing the two ways).
+  // waits for the next one. Plain text that scrolls off again within the piece is drawn without
+  // the parser, unless `parse_everything` (for comparing the two ways).
   void Feed(std::string_view bytes);
   void set_parse_everything(bool parse_everything) { parse_everything_ = parse_everything; }
+
+  // The terminal's new size: the screens keep their top-left cells; rows that would put the
+  // cursor below the new bottom leave through the top first, as terminals do.
+  void Resize(int rows, int columns);
+  int rows() const { return grid_.rows; }
+  int columns() const { return grid_.columns; }
 
   // libvterm's state of the shell's terminal, whose modes the shell's keyboard encodes keys by.
   VTerm* vterm() { return vterm_; }
@@ -42,7 +52,14 @@ class ShellScreen {
   // Bells rung since the last call.
   int TakeBells();
 
+  // The screen the shell shows now, and its cursor.
+  const CellGrid& grid() const { return grid_; }
   bool AlternateScreen() const { return alternate_; }
+  VTermPos cursor() const { return cursor_; }
+  bool CursorVisible() const { return cursor_visible_; }
+  // As DECSCUSR numbers it; 0 while no program has set it (the terminal's own).
+  int CursorStyle() const;
+  const ShellRequests& requests() const { return requests_; }
 
   // The lines that scrolled off the top of the main screen.
   const Scrollback& scrollback() const { return scrollback_; }
@@ -51,15 +68,6 @@ class ShellScreen {
   VTermState* state() { return state_; }
 
  private:
-  struct Pen {
-    int foreground = 7;
-    int background = 0;
-    bool bold = false;
-    bool underline = false;
-    bool blink = false;
-    bool reverse = false;
-  };
-
   int PutGlyph(const VTermGlyphInfo& info, VTermPos pos);
   int MoveCursor(VTermPos pos);
   int ScrollRect(VTermRect rect, int downward, int rightward);
@@ -67,31 +75,32 @@ class ShellScreen {
   int Erase(VTermRect rect);
   int SetPenAttr(VTermAttr attr, const VTermValue& value);
   int SetTermProp(VTermProp prop, const VTermValue& value);
-  void SetPen(const Pen& pen);
+  int ResizeScreens(int rows, int columns, VTermPos& delta);
   void SwitchScreen(bool alternate);
-  void FollowConsoleCursor();
   void Write(std::string_view bytes);
   void Parse(std::string_view bytes);
   void Input(std::string_view part);
   void AnswerDeviceControl(std::string_view request);
   bool TakesPlainText();
+  Cell ErasedCell() const;
 
   static const VTermStateCallbacks kCallbacks;
 
-  Pc& pc_;
-  std::uint8_t* cells_ = nullptr;  // the display buffer the shell draws in, found anew by Feed
   VTerm* vterm_;
   VTermState* state_;
-  Pen pen_;
-  std::uint8_t glyph_attribute_ = 0x07;  // what the pen writes
-  std::uint8_t erase_attribute_ = 0x07;  // what erased and scrolled-in cells get
-  VTermPos cursor_{0, 0};                // where libvterm last put the cursor
+  CellGrid grid_;   // the screen shown
+  CellGrid other_;  // the other one (main or alternate)
+  CellStyle pen_;
+  VTermPos cursor_{0, 0};  // where libvterm last put the cursor
+  bool cursor_visible_ = true;
+  bool cursor_blink_ = true;
+  int cursor_shape_ = 0;  // libvterm's shape; 0 until a program sets one
+  ShellRequests requests_;
   SequenceGuard guard_;
   bool string_escape_held_ = false;  // an ESC inside a string, not yet given to libvterm
   std::string input_;                // the write being given to libvterm
   bool repeatable_ = false;          // the last glyph has a width, so REP can repeat it
   bool alternate_ = false;
-  std::array<std::uint8_t, Pc::kScreenBytes> other_screen_{};
   char held_back_[4] = {};  // an incomplete UTF-8 sequence from the end of the last piece
   std::size_t held_back_size_ = 0;
   std::string output_;

@@ -2,7 +2,14 @@
 
 namespace tambrix {
 
-ShellSession::ShellSession(Pc& pc, const PtyOptions& options) : screen_(pc), pty_(Pty::Start(options)) {}
+ShellSession::ShellSession(const PtyOptions& options)
+    : screen_(options.rows, options.columns), pty_(Pty::Start(options)) {}
+
+void ShellSession::Resize(int rows, int columns) {
+  if (rows == screen_.rows() && columns == screen_.columns()) return;
+  screen_.Resize(rows, columns);
+  pty_.Resize(rows, columns);
+}
 
 // Reads are gathered into pieces of up to kPieceBytes before the screen sees them: the longer a
 // piece, the more of a flood scrolls away within it and need not be parsed.

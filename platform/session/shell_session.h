@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/session/pty.h"
 #include "platform/session/shell_keyboard.h"
 #include "platform/session/shell_screen.h"
 
 namespace tambrix {
 
-// The user's shell as the PC's interrupted program: its PTY, and its output on the PC's screen.
+// The user's shell as the PC's interrupted program: its PTY, and its output on its own screen of
+// the PTY's size.
 class ShellSession {
  public:
-  ShellSession(Pc& pc, const PtyOptions& options);
+  explicit ShellSession(const PtyOptions& options);
 
   ShellScreen& screen() { return screen_; }
   ShellKeyboard& keyboard() { return keyboard_; }
@@ -33,6 +33,9 @@ class ShellSession {
   // nothing is left waiting.
   bool SendInput();
   bool InputWaiting() const { return !unsent_.empty(); }
+
+  // The terminal's new size, for the PTY (the shell is told) and the screen.
+  void Resize(int rows, int columns);
 
  private:
   ShellScreen screen_;

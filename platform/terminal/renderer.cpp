@@ -1,17 +1,12 @@
 #include "platform/terminal/renderer.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <string_view>
 
-#include "platform/display/cp437.h"
-#include "platform/display/pc_colour.h"
 #include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
-
-constexpr int kRowBytes = Pc::kColumns * 2;
 
 void AppendNumber(std::string& out, int number) {
   char digits[12];
@@ -19,67 +14,51 @@ void AppendNumber(std::string& out, int number) {
   out.append(digits, end);
 }
 
-// What the monochrome adapter makes of an attribute.
-enum Emphasis { kBright = 1, kUnderline = 2, kReverse = 4, kBlink = 8, kHidden = 16 };
-
-int EmphasisOf(std::uint8_t attribute) {
-  switch (attribute & 0x77) {
-    case 0x00: return kHidden;  // black on black shows nothing, blinking or not
-    case 0x70: return kReverse | (attribute & 0x08 ? kBright : 0) | (attribute & 0x80 ? kBlink : 0);
-    case 0x01: return kUnderline | (attribute & 0x08 ? kBright : 0) | (attribute & 0x80 ? kBlink : 0);
-    default: return (attribute & 0x08 ? kBright : 0) | (attribute & 0x80 ? kBlink : 0);
+// SGR parameters of a colour; `base` is 30 for the foreground, 40 for the background.
+void AppendColour(std::string& out, const Colour& colour, int base) {
+  switch (colour.kind) {
+    case Colour::kDefault: AppendNumber(out, base + 9); break;
+    case Colour::kIndexed:
+      if (colour.red < 8) {
+        AppendNumber(out, base + colour.red);
+      } else if (colour.red < 16) {
+        AppendNumber(out, base + 60 + colour.red - 8);
+      } else {
+        AppendNumber(out, base + 8);
+        out += ";5;";
+        AppendNumber(out, colour.red);
+      }
+      break;
+    default:
+      AppendNumber(out, base + 8);
+      for (const int channel : {2, static_cast<int>(colour.red), static_cast<int>(colour.green),
+                                static_cast<int>(colour.blue)}) {
+        out += ';';
+        AppendNumber(out, channel);
+      }
+      break;
   }
 }
 
-std::string TruecolorSgr(const char* prefix, const Rgb& rgb) {
-  std::string sgr = prefix;
-  for (int channel : {rgb.red, rgb.green, rgb.blue}) {
-    sgr += ';';
-    AppendNumber(sgr, channel);
-  }
-  return sgr;
+// A character the terminal shows as it is: never a control, which would act instead.
+char32_t Printable(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U' ' : ch; }
+
+// Characters after which the terminal's cursor is surely one column further on; after any other
+// the next cell is reached with an explicit move, so that a terminal whose width tables differ
+// from libvterm's cannot shift the rest of the row.
+bool AdvancesOneColumn(const Cell& cell) {
+  return cell.width == 1 && cell.chars[1] == 0 && SurelyOneColumn(cell.chars[0]);
+}
+
+std::size_t BlankTail(std::span<const Cell> row) {
+  std::size_t end = row.size();
+  while (end > 0 && row[end - 1] == Cell{}) --end;
+  return end;
 }
 
 }  // namespace
 
-ScreenFrame FrameOf(const Pc& pc) {
-  const Console& console = pc.console();
-  return ScreenFrame{
-      .cells = pc.ActiveDisplay(),
-      .cursor_row = console.CursorRow(),
-      .cursor_column = console.CursorColumn(),
-      .cursor_visible = console.CursorVisible(),
-      .cursor_start = console.CursorStart(),
-      .cursor_end = console.CursorEnd(),
-      .monochrome = pc.VideoMode() == 7,
-  };
-}
-
-bool TruecolorTerminal(const char* colorterm) {
-  return colorterm != nullptr &&
-         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-}
-
-Renderer::Renderer(RendererOptions options) : options_(options) {
-  for (int code = 0; code < 256; ++code) {
-    std::string bytes;
-    AppendUtf8(bytes, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
-    Glyph& glyph = glyphs_[code];
-    bytes.copy(glyph.bytes, sizeof glyph.bytes);
-    glyph.size = static_cast<std::uint8_t>(bytes.size());
-  }
-  // The PC's colour numbers and ANSI's differ in the order of red and blue.
-  for (int colour = 0; colour < 16; ++colour) {
-    const int ansi = SwapAnsiPcColour(colour);
-    foreground_sgr_[colour] = options_.truecolor ? TruecolorSgr("38;2", kCgaPalette[colour])
-                              : ansi < 8         ? "3" + std::to_string(ansi)
-                                                 : "9" + std::to_string(ansi - 8);
-    if (colour < 8) {
-      background_sgr_[colour] =
-          options_.truecolor ? TruecolorSgr("48;2", kCgaPalette[colour]) : "4" + std::to_string(ansi);
-    }
-  }
-}
+Renderer::Renderer(RendererOptions options) : options_(options) {}
 
 void Renderer::SetTerminalSize(int rows, int columns) {
   if (rows == rows_ && columns == columns_) return;
@@ -91,25 +70,47 @@ void Renderer::SetTerminalSize(int rows, int columns) {
 void Renderer::Invalidate() {
   shown_valid_ = false;
   too_small_shown_ = false;
-  style_ = -1;
+  style_known_ = false;
   row_ = column_ = -1;
   cursor_visible_ = -1;
   cursor_style_ = -1;
 }
 
-void Renderer::Render(const ScreenFrame& frame, std::string& out) {
-  if (rows_ < Pc::kRows || columns_ < Pc::kColumns) {
+void Renderer::TakeOverScreen(std::optional<int> cursor_row, std::string& out) {
+  const int lines = std::clamp(cursor_row.value_or(rows_), 0, rows_);
+  out += "\x1b[0m";
+  style_known_ = true;
+  style_ = CellStyle{};
+  MoveTo(rows_ - 1, 0, out);
+  out.append(static_cast<std::size_t>(lines), '\n');
+  // Nothing below the cursor is expected, but whatever is there is not ours to keep.
+  out += "\x1b[H\x1b[J";
+  row_ = column_ = 0;
+  shown_.Resize(rows_, columns_, Cell{});
+  shown_valid_ = true;
+  too_small_shown_ = false;
+}
+
+void Renderer::Render(const Picture& picture, std::string& out) {
+  if (picture.shows_pc && (rows_ < 25 || columns_ < 80)) {
     RenderTooSmall(out);
     return;
   }
   if (too_small_shown_) Invalidate();
-  if (frame.monochrome != shown_monochrome_) shown_valid_ = false;
-
   const std::size_t start = out.size();
   if (options_.synchronized_output) out += "\x1b[?2026h";
   const std::size_t body = out.size();
-  RenderCells(frame, out);
-  RenderCursor(frame, out);
+  const bool full = !shown_valid_ || shown_.rows != picture.grid.rows || shown_.columns != picture.grid.columns;
+  if (full) {
+    shown_.Resize(picture.grid.rows, picture.grid.columns, Cell{});
+    // Nothing of the terminal is known: every cell is written, none compared.
+    for (Cell& cell : shown_.cells) cell.width = 255;
+    shown_valid_ = true;
+  } else {
+    RenderScrolledOff(picture, out);
+  }
+  for (int row = 0; row < picture.grid.rows && row < rows_; ++row) RenderRow(row, picture.grid.Row(row), out);
+  RenderCursor(picture.cursor, out);
   if (out.size() == body) {
     out.resize(start);
   } else if (options_.synchronized_output) {
@@ -117,12 +118,117 @@ void Renderer::Render(const ScreenFrame& frame, std::string& out) {
   }
 }
 
+// The lines that left the top since the last frame go into the terminal's history in order:
+// those the screen still has room for are put on its top rows (where most of them stand
+// already), any further ones each scroll the screen a line and are written on its bottom row,
+// and then as many line feeds as there are rows holding them push them into the history.
+void Renderer::RenderScrolledOff(const Picture& picture, std::string& out) {
+  const std::size_t count = picture.scrolled_off;
+  if (count == 0 || !picture.scrolled_line || shown_.rows != rows_) return;
+  const auto rows = static_cast<std::size_t>(rows_);
+  line_.resize(static_cast<std::size_t>(shown_.columns));
+  for (std::size_t i = 0; i < count && i < rows; ++i) {
+    ExpandLine(picture.scrolled_line(i), line_);
+    RenderRow(static_cast<int>(i), line_, out);
+  }
+  for (std::size_t i = rows; i < count; ++i) {
+    ScrollUp(1, out);
+    WriteLineAtBottom(picture.scrolled_line(i), out);
+  }
+  const int lines = static_cast<int>(std::min(count, rows));
+  ScrollUp(lines, out);
+  if (count > rows) {
+    std::fill(shown_.cells.begin(), shown_.cells.end(), Cell{});
+  } else {
+    std::move(shown_.cells.begin() + lines * shown_.columns, shown_.cells.end(), shown_.cells.begin());
+    std::fill(shown_.cells.end() - lines * shown_.columns, shown_.cells.end(), Cell{});
+  }
+}
+
+// Line feeds on the bottom row scroll the whole screen up, the top rows into the history; the
+// rows that come in are blank in the plain style.
+void Renderer::ScrollUp(int lines, std::string& out) {
+  if (lines <= 0) return;
+  SetStyle(CellStyle{}, out);
+  if (row_ != rows_ - 1) MoveTo(rows_ - 1, 0, out);
+  out.append(static_cast<std::size_t>(lines), '\n');
+  column_ = -1;  // a line feed after the last column leaves terminals differing
+}
+
+// A line that only passes through on its way into the history, written as it is kept: each run
+// in its style, and an explicit move after every character the terminal might draw otherwise
+// than one column wide.
+void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
+  MoveTo(rows_ - 1, 0, out);
+  std::string_view text = line.text;
+  int column = 0;
+  for (const CompactLine::Run& run : line.runs) {
+    if (column >= columns_) break;
+    SetStyle(run.style, out);
+    for (int cell = 0; cell < run.cells && column < columns_; ++cell) {
+      MoveTo(rows_ - 1, column, out);
+      bool surely_one = run.width == 1;
+      for (int c = 0; c < run.chars && !text.empty(); ++c) {
+        const Utf8Char decoded = DecodeUtf8(text, true);
+        text.remove_prefix(std::max<std::size_t>(decoded.length, 1));
+        AppendUtf8(out, Printable(decoded.ch));
+        surely_one = surely_one && c == 0 && SurelyOneColumn(decoded.ch);
+      }
+      column += std::max<int>(run.width, 1);
+      column_ = surely_one && column < columns_ ? column : -1;
+    }
+  }
+}
+
+void Renderer::RenderRow(int row, std::span<const Cell> now, std::string& out) {
+  std::span<Cell> was = shown_.Row(row);
+  const int columns = std::min<int>(static_cast<int>(now.size()), columns_);
+  if (std::equal(now.begin(), now.begin() + columns, was.begin())) return;
+  const auto blank_from = static_cast<int>(BlankTail(now.first(static_cast<std::size_t>(columns))));
+  for (int column = 0; column < columns; ++column) {
+    if (now[column] == was[column]) continue;
+    if (column >= blank_from) {
+      // The rest of the row is blank: one erase instead of the spaces.
+      MoveTo(row, column, out);
+      SetStyle(CellStyle{}, out);
+      out += "\x1b[K";
+      std::fill(was.begin() + column, was.begin() + columns, Cell{});
+      break;
+    }
+    // A wide character's second half is written with its first.
+    const int lead = now[column].width == 0 && column > 0 ? column - 1 : column;
+    MoveTo(row, lead, out);
+    WriteCell(now[lead], lead, out);
+    was[lead] = now[lead];
+    if (now[lead].width == 2 && lead + 1 < columns) {
+      was[lead + 1] = now[lead + 1];
+      column = lead + 1;
+    } else if (now[column].width == 0) {
+      // A lone second half (a wide character cut at the picture's edge): a blank.
+      was[column] = now[column];
+    }
+  }
+}
+
+void Renderer::WriteCell(const Cell& cell, int column, std::string& out) {
+  SetStyle(cell.style, out);
+  if (cell.width == 0) {
+    out += ' ';
+  } else {
+    for (int i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) AppendUtf8(out, Printable(cell.chars[i]));
+    if (cell.chars[0] == 0) out += ' ';
+  }
+  const int next = column + std::max<int>(cell.width, 1);
+  // Past the last column the cursor stands where this terminal's wrap rule puts it.
+  column_ = next < columns_ && (cell.width == 0 || AdvancesOneColumn(cell)) ? next : -1;
+}
+
 void Renderer::RenderTooSmall(std::string& out) {
   if (too_small_shown_) return;
   const int rows = rows_;
   const int columns = columns_;
   Invalidate();
-  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25lTambrix needs a terminal of at least 80 x 25 (this one is ";
+  out += "\x1b[0m\x1b[H\x1b[J\x1b[?25lTambrix needs a terminal of at least 80 x 25 (this one is ";
   AppendNumber(out, columns);
   out += " x ";
   AppendNumber(out, rows);
@@ -131,56 +237,20 @@ void Renderer::RenderTooSmall(std::string& out) {
   cursor_visible_ = 0;
 }
 
-void Renderer::RenderCells(const ScreenFrame& frame, std::string& out) {
-  const bool full = !shown_valid_;
-  if (full) {
-    // Clearing also blanks whatever of a larger terminal lies outside the picture.
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    style_ = -1;
-    row_ = column_ = 0;
-    shown_monochrome_ = frame.monochrome;
-  }
-  const bool monochrome = frame.monochrome;
-  for (int row = 0; row < Pc::kRows; ++row) {
-    const std::uint8_t* now = frame.cells.data() + row * kRowBytes;
-    std::uint8_t* was = shown_.data() + row * kRowBytes;
-    if (!full && std::memcmp(now, was, kRowBytes) == 0) continue;
-    for (int column = 0; column < Pc::kColumns; ++column) {
-      const std::uint8_t code = now[column * 2];
-      const std::uint8_t attribute = now[column * 2 + 1];
-      if (!full && code == was[column * 2] && attribute == was[column * 2 + 1]) continue;
-      MoveTo(row, column, out);
-      SetStyle(attribute, monochrome, out);
-      const Glyph& glyph = monochrome && EmphasisOf(attribute) == kHidden ? glyphs_[' '] : glyphs_[code];
-      out.append(glyph.bytes, glyph.size);
-      // Past the last column the cursor stands where this terminal's wrap rule puts it.
-      column_ = column + 1 < Pc::kColumns ? column + 1 : -1;
-    }
-    std::memcpy(was, now, kRowBytes);
-  }
-  shown_valid_ = true;
-}
-
-void Renderer::RenderCursor(const ScreenFrame& frame, std::string& out) {
-  // Bit 5 of the start line switches the PC's cursor off.
-  const bool visible = frame.cursor_visible && (frame.cursor_start & 0x20) == 0 && frame.cursor_row >= 1 &&
-                       frame.cursor_row <= Pc::kRows && frame.cursor_column >= 1 &&
-                       frame.cursor_column <= Pc::kColumns;
+void Renderer::RenderCursor(const Picture::Cursor& cursor, std::string& out) {
+  const bool visible = cursor.visible && cursor.row >= 0 && cursor.row < rows_ && cursor.column >= 0 &&
+                       cursor.column < columns_;
   if (!visible) {
     if (cursor_visible_ != 0) out += "\x1b[?25l";
     cursor_visible_ = 0;
     return;
   }
-  MoveTo(frame.cursor_row - 1, frame.cursor_column - 1, out);
-  // A cursor that starts in the lowest quarter of the character cell is the PC's underline;
-  // anything taller reads as a block. Both blink, as the PC's does.
-  const int cell_height = frame.monochrome ? 14 : 8;
-  const int style = frame.cursor_start >= cell_height * 3 / 4 ? 3 : 1;
-  if (style != cursor_style_) {
+  MoveTo(cursor.row, cursor.column, out);
+  if (cursor.style != cursor_style_) {
     out += "\x1b[";
-    AppendNumber(out, style);
+    AppendNumber(out, cursor.style);
     out += " q";
-    cursor_style_ = style;
+    cursor_style_ = cursor.style;
   }
   if (cursor_visible_ != 1) out += "\x1b[?25h";
   cursor_visible_ = 1;
@@ -205,34 +275,45 @@ void Renderer::MoveTo(int row, int column, std::string& out) {
   column_ = column;
 }
 
-// The PC's bit 7 is blink, and the terminal is asked to blink (SGR 5), as the PC does by
-// default; the background keeps colours 0-7.
-void Renderer::SetStyle(std::uint8_t attribute, bool monochrome, std::string& out) {
-  const int style = monochrome ? EmphasisOf(attribute) : attribute;
-  if (style == style_) return;
+// Only what changes is sent; a change that turns something off starts from the plain style.
+void Renderer::SetStyle(const CellStyle& style, std::string& out) {
+  if (style_known_ && style == style_) return;
+  const bool reset = !style_known_ || (style_.flags & ~style.flags) != 0 ||
+                     (style_.underline != 0 && style.underline == 0) ||
+                     (style_.foreground != style.foreground && style.foreground.kind == Colour::kDefault) ||
+                     (style_.background != style.background && style.background.kind == Colour::kDefault);
+  const CellStyle from = reset ? CellStyle{} : style_;
   out += "\x1b[";
-  if (monochrome) {
-    out += '0';
-    if (style & kBright) out += ";1";
-    if (style & kUnderline) out += ";4";
-    if (style & kBlink) out += ";5";
-    if (style & kReverse) out += ";7";
-  } else {
-    const bool known = style_ >= 0;
-    bool first = true;
-    auto part = [&](std::string_view sgr) {
-      if (!first) out += ';';
-      out += sgr;
-      first = false;
-    };
-    if (!known) part("0");
-    if (!known || ((style ^ style_) & 0x0F)) part(foreground_sgr_[style & 0x0F]);
-    if (!known || ((style ^ style_) & 0x70)) part(background_sgr_[(style >> 4) & 7]);
-    const bool blink = (style & 0x80) != 0;
-    if (known ? blink != ((style_ & 0x80) != 0) : blink) part(blink ? "5" : "25");
+  const std::size_t start = out.size();
+  const auto separate = [&] {
+    if (out.size() > start) out += ';';
+  };
+  if (reset) out += '0';
+  static constexpr std::pair<std::uint8_t, int> kFlags[] = {
+      {CellStyle::kBold, 1},    {CellStyle::kItalic, 3},   {CellStyle::kBlink, 5},
+      {CellStyle::kReverse, 7}, {CellStyle::kConceal, 8}, {CellStyle::kStrike, 9},
+  };
+  for (const auto& [flag, sgr] : kFlags) {
+    if ((style.flags & flag) && !(from.flags & flag)) {
+      separate();
+      AppendNumber(out, sgr);
+    }
+  }
+  if (style.underline != from.underline) {
+    separate();
+    out += style.underline <= 1 ? "4" : style.underline == 2 ? "4:2" : "4:3";
+  }
+  if (style.foreground != from.foreground) {
+    separate();
+    AppendColour(out, style.foreground, 30);
+  }
+  if (style.background != from.background) {
+    separate();
+    AppendColour(out, style.background, 40);
   }
   out += 'm';
   style_ = style;
+  style_known_ = true;
 }
 
 }  // namespace tambrix

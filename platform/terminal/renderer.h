@@ -1,84 +1,92 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/terminal/cell.h"
 
 namespace tambrix {
 
-// What the real terminal is to show: the PC's display buffer and its hardware cursor.
-struct ScreenFrame {
-  std::span<const std::uint8_t, Pc::kScreenBytes> cells;
-  int cursor_row = 1;  // 1-based
-  int cursor_column = 1;
-  bool cursor_visible = true;
-  int cursor_start = 6;  // scan lines, as the BIOS keeps them
-  int cursor_end = 7;
-  bool monochrome = false;  // the monochrome adapter: attributes are emphasis, not colours
+// What the real terminal is to show: cells of the terminal's size, the cursor, and the lines that
+// left the top of the picture since the last one, which go into the terminal's own history.
+struct Picture {
+  CellGrid grid;
+  struct Cursor {
+    int row = 0;  // 0-based
+    int column = 0;
+    bool visible = true;
+    int style = 0;  // DECSCUSR: 0 the terminal's default, 1-2 block, 3-4 underline, 5-6 bar
+  } cursor;
+  // The PC's 80 x 25 screen is part of the picture: a smaller terminal gets a message instead.
+  bool shows_pc = false;
+  // The picture belongs on the terminal's alternate screen.
+  bool alternate_screen = false;
+  // Lines that scrolled off the top since the picture last drawn, oldest first.
+  std::size_t scrolled_off = 0;
+  std::function<const CompactLine&(std::size_t)> scrolled_line;
 };
 
-// The frame the PC shows now (monochrome in video mode 7).
-ScreenFrame FrameOf(const Pc& pc);
-
 struct RendererOptions {
-  bool truecolor = false;            // the exact CGA palette as 24-bit colour
   bool synchronized_output = false;  // bracket each frame with CSI ? 2026 h / l
 };
 
-// True for the COLORTERM values of terminals that take 24-bit colour.
-bool TruecolorTerminal(const char* colorterm);
-
-// Turns frames into the bytes that bring the real terminal up to date. It remembers what it sent,
-// so a frame costs only its changes: changed cells, cursor moves where the next change is not
-// where the cursor stands, colour changes where the colour changes. The picture takes the
-// top-left 80 x 25 cells; the rest of a larger terminal stays blank.
+// Turns pictures into the bytes that bring the real terminal up to date. It remembers what it
+// sent, so a frame costs only its changes: changed cells, cursor moves where the next change is
+// not where the cursor stands, style changes where the style changes. Lines that scroll off are
+// scrolled off the terminal too, with line feeds at its bottom row, so they enter its history as
+// they would without us.
 class Renderer {
  public:
   explicit Renderer(RendererOptions options);
 
   // The real terminal's size; a change repaints everything.
   void SetTerminalSize(int rows, int columns);
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
   // Bracket frames with CSI ? 2026 h / l from now on.
   void SetSynchronizedOutput(bool on) { options_.synchronized_output = on; }
-  // Forget what the terminal shows (after a resize, a stop and continue, anything else writing
-  // to it): the next frame repaints everything.
+  // Forget what the terminal shows (after a resize, a stop and continue, a switch of screens,
+  // anything else writing to it): the next frame repaints every cell, without clearing, so that
+  // nothing of the screen goes into the terminal's history on the way.
   void Invalidate();
+  // Scrolls what the terminal shows above `cursor_row` (0-based; the whole screen when not known)
+  // into its history and blanks the rest, so that what was there before stays in its history
+  // and the pictures start on a blank screen.
+  void TakeOverScreen(std::optional<int> cursor_row, std::string& out);
 
-  // Appends to out what the terminal needs to show frame; nothing when it shows it already.
-  void Render(const ScreenFrame& frame, std::string& out);
+  // Appends to out what the terminal needs to show picture; nothing when it shows it already.
+  void Render(const Picture& picture, std::string& out);
 
  private:
-  struct Glyph {
-    char bytes[3];
-    std::uint8_t size;
-  };
-
-  void RenderCells(const ScreenFrame& frame, std::string& out);
-  void RenderCursor(const ScreenFrame& frame, std::string& out);
+  void RenderScrolledOff(const Picture& picture, std::string& out);
+  void RenderRow(int row, std::span<const Cell> now, std::string& out);
+  void WriteLineAtBottom(const CompactLine& line, std::string& out);
+  void ScrollUp(int lines, std::string& out);
+  void RenderCursor(const Picture::Cursor& cursor, std::string& out);
   void RenderTooSmall(std::string& out);
+  void WriteCell(const Cell& cell, int column, std::string& out);
   void MoveTo(int row, int column, std::string& out);
-  void SetStyle(std::uint8_t attribute, bool monochrome, std::string& out);
+  void SetStyle(const CellStyle& style, std::string& out);
 
   RendererOptions options_;
-  std::array<Glyph, 256> glyphs_;
-  std::array<std::string, 16> foreground_sgr_;
-  std::array<std::string, 8> background_sgr_;
-  int rows_ = Pc::kRows;
-  int columns_ = Pc::kColumns;
+  int rows_ = 25;
+  int columns_ = 80;
 
   // What the terminal shows, as far as it is known.
-  std::array<std::uint8_t, Pc::kScreenBytes> shown_{};
+  CellGrid shown_;
   bool shown_valid_ = false;
-  bool shown_monochrome_ = false;
   bool too_small_shown_ = false;
-  int style_ = -1;  // the attribute (colour) or emphasis (monochrome) in effect; -1 unknown
-  int row_ = -1;    // the terminal cursor, 0-based; -1 unknown
+  bool style_known_ = false;
+  CellStyle style_;
+  int row_ = -1;  // the terminal cursor, 0-based; -1 unknown
   int column_ = -1;
   int cursor_visible_ = -1;  // 0 hidden, 1 shown, -1 unknown
   int cursor_style_ = -1;    // the DECSCUSR style in effect; -1 unknown
+  std::vector<Cell> line_;   // a scrolled-off line, expanded
 };
 
 }  // namespace tambrix

@@ -18,6 +18,7 @@
 #include "platform/speaker.h"
 #include "platform/terminal/bios_keys.h"
 #include "platform/terminal/linux_console.h"
+#include "platform/terminal/pc_picture.h"
 
 namespace tambrix {
 namespace {
@@ -57,7 +58,7 @@ TerminalHost::TerminalHost(Tty& tty, TerminalOptions options)
     : tty_(tty),
       options_(options),
       decoder_(tty.EraseChar(), options.escape_timeout_ms),
-      renderer_(RendererOptions{.truecolor = options.truecolor}),
+      renderer_(RendererOptions{}),
       clock_start_(MonotonicMs()) {}
 
 void TerminalHost::Enter() {
@@ -92,8 +93,36 @@ void TerminalHost::Draw(const Pc& pc) {
   frame_due_ = false;
   last_frame_ms_ = MonotonicMs();
   frame_.clear();
-  renderer_.Render(view_ ? view_(pc) : FrameOf(pc), frame_);
+  if (painter_) {
+    painter_(pc, picture_);
+  } else {
+    PaintPc(pc, picture_);
+  }
+  pc_shown_ = picture_.shows_pc;
+  if (picture_.alternate_screen != tty_.modes().alternate_screen()) {
+    tty_.SwitchScreen(picture_.alternate_screen);
+    renderer_.Invalidate();
+  }
+  if (!screen_taken_ && !tty_.modes().alternate_screen()) {
+    renderer_.TakeOverScreen(std::nullopt, frame_);
+    screen_taken_ = true;
+  }
+  renderer_.Render(picture_, frame_);
   if (!frame_.empty()) tty_.Write(frame_);
+}
+
+void TerminalHost::PaintPc(const Pc& pc, Picture& picture, int top, int left) const {
+  picture.grid.Resize(size_.rows, size_.columns, Cell{});
+  tambrix::PaintPc(pc, options_.truecolor, picture.grid, top, left);
+  picture.cursor = PcCursor(pc, top, left);
+  picture.shows_pc = true;
+  picture.alternate_screen = options_.own_screen;
+  picture.scrolled_off = 0;
+}
+
+void TerminalHost::SetTitles(std::string_view title, std::string_view icon_name) {
+  Enter();
+  tty_.Write(TerminalModes::SetTitles(title, icon_name));
 }
 
 void TerminalHost::DrawPaced(const Pc& pc) {
@@ -103,8 +132,6 @@ void TerminalHost::DrawPaced(const Pc& pc) {
     frame_due_ = true;
   }
 }
-
-void TerminalHost::ShowView(std::function<ScreenFrame(const Pc&)> view) { view_ = std::move(view); }
 
 void TerminalHost::Bell() { tty_.Write("\a"); }
 
@@ -189,8 +216,8 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
 
   if (fds[1].revents & POLLIN) HandleSignals(turn);
   // Keys typed while the terminal was too small to show what they act on come once it fits.
-  std::vector<KeyEvent>& keys = TooSmall() ? held_keys_ : turn.keys;
-  if (!TooSmall()) turn.keys = std::exchange(held_keys_, {});
+  std::vector<KeyEvent>& keys = HoldsKeys() ? held_keys_ : turn.keys;
+  if (!HoldsKeys()) turn.keys = std::exchange(held_keys_, {});
   if (fds[0].revents != 0) {
     ReadTerminal(now, keys);
   } else {
@@ -200,7 +227,7 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
     held_keys_.resize(kKeyQueueSize);
     SoundBeep();
   }
-  if (linux_console_ && !TooSmall() && (now >= next_console_poll_ || !turn.keys.empty())) {
+  if (linux_console_ && !HoldsKeys() && (now >= next_console_poll_ || !turn.keys.empty())) {
     turn.console_shift = LinuxConsoleShiftFlags(tty_.in());
     next_console_poll_ = now + kConsolePollMs;
   }
@@ -258,6 +285,7 @@ void TerminalHost::HandleSignals(Turn& turn) {
     renderer_.SetTerminalSize(size_.rows, size_.columns);
     renderer_.Invalidate();
     turn.redraw = true;
+    turn.resized = true;
   }
   turn.child_ended = caught.child;
   if (caught.child && child_ended_) child_ended_();

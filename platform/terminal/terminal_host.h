@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "platform/environment.h"
 #include "platform/host.h"
 #include "platform/keystroke.h"
+#include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/paste_keys.h"
 #include "platform/terminal/renderer.h"
@@ -26,6 +28,9 @@ namespace tambrix {
 struct TerminalOptions {
   bool truecolor = false;  // the exact CGA palette as 24-bit colour
   int escape_timeout_ms = KeyDecoder::kDefaultEscapeTimeoutMs;
+  // The PC has the terminal's alternate screen to itself, as full-screen programs do (tambcfg);
+  // otherwise pictures go on the main screen, after what it showed has gone into its history.
+  bool own_screen = true;
 };
 
 // COLORTERM says whether the terminal takes 24-bit colour.
@@ -65,8 +70,8 @@ class TerminalHost : public Host {
   // Past this many the host sounds the beep and drops them, as a full keyboard buffer does.
   static constexpr std::size_t kKeyQueueSize = 4096;
 
-  // Takes the terminal over (raw input, the alternate screen, our keyboard modes) the first time
-  // something is to be shown, so a program that ends before that leaves it untouched.
+  // Takes the terminal over (raw input, our modes) the first time something is to be shown, so
+  // a program that ends before that leaves it untouched.
   void Enter();
   // Whether the terminal reports Ctrl and Alt pressed and released on their own (the kitty
   // protocol's all-keys mode, or the Linux console's shift state), so that holding them is a
@@ -80,16 +85,25 @@ class TerminalHost : public Host {
   // held key) costs the terminal no more than it can show.
   static constexpr std::int64_t kFrameIntervalMs = 16;
 
-  // Brings the terminal up to date with the PC's display in one write; nothing when it shows it
+  // Brings the terminal up to date with the picture in one write; nothing when it shows it
   // already.
   void Draw(const Pc& pc);
   // The same within the frame cap: at once when the last frame is old enough, else the turn of
-  // Wait at which it is due draws what the display shows then.
+  // Wait at which it is due draws what the picture shows then.
   void DrawPaced(const Pc& pc);
-  // What the terminal is to show of the PC: its display, unless a view is set in its place (the
-  // shell's scrollback); an empty one puts the display back.
-  void ShowView(std::function<ScreenFrame(const Pc&)> view);
+  // What the terminal is to show: the painter fills the picture (the shell's screen, the PC's
+  // over part of it); without one, the PC's display in the top-left corner of a blank screen.
+  using Painter = std::function<void(const Pc&, Picture&)>;
+  void SetPainter(Painter painter) { painter_ = std::move(painter); }
+  // Fills picture with the PC's display at (top, left) over a blank screen of the terminal's size.
+  void PaintPc(const Pc& pc, Picture& picture, int top = 0, int left = 0) const;
+  // A program's window title and icon name, for the terminal.
+  void SetTitles(std::string_view title, std::string_view icon_name);
+  // The mouse reporting a program asked for (see TerminalModes::SetMouse).
+  void SetMouse(int mode) { tty_.SetMouse(mode); }
   void Bell();
+  TerminalSize size() const { return size_; }
+  bool truecolor() const { return options_.truecolor; }
 
   // What one turn of the event loop brought.
   struct Turn {
@@ -98,6 +112,7 @@ class TerminalHost : public Host {
     bool child_ended = false;                   // SIGCHLD
     int end = 0;                                // a signal that asks the process to end
     bool redraw = false;                        // the terminal was resized or given back to us
+    bool resized = false;                       // the terminal has a new size
   };
   // Waits until the terminal sends something, a signal comes, one of `extra` is ready (their
   // revents are filled in) or `deadline_ms` passes, then handles what came. Also draws a paced
@@ -113,8 +128,11 @@ class TerminalHost : public Host {
   void TakeKey(Pc& pc, const KeyEvent& event);
   // Keystrokes not yet fed in are for the program that was awake; they are dropped.
   void DropQueuedKeys() { queued_.clear(); }
-  // The terminal is smaller than the PC's screen and shows a message instead: keys wait.
+  // The terminal is smaller than the PC's screen.
   bool TooSmall() const { return size_.rows < Pc::kRows || size_.columns < Pc::kColumns; }
+  // The picture shows the PC, and the terminal is too small for it: a message shows instead and
+  // keys wait.
+  bool HoldsKeys() const { return pc_shown_ && TooSmall(); }
 
   // Puts the terminal back and ends the process by `signal`.
   [[noreturn]] void EndBy(int signal);
@@ -167,7 +185,10 @@ class TerminalHost : public Host {
   std::function<void()> child_ended_;
   TerminalSize size_{Pc::kRows, Pc::kColumns};
   std::string frame_;
-  std::function<ScreenFrame(const Pc&)> view_;
+  Picture picture_;
+  Painter painter_;
+  bool pc_shown_ = true;       // the last picture showed the PC
+  bool screen_taken_ = false;  // the main screen's old contents are in its history
   std::int64_t last_frame_ms_ = 0;
   bool frame_due_ = false;
 };

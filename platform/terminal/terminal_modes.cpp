@@ -10,7 +10,14 @@ struct Mode {
   std::string_view reset;
 };
 
-constexpr Mode kAlternateScreen{"\x1b[?1049h\x1b[H\x1b[2J", "\x1b[?1049l"};
+constexpr Mode kAlternateScreen{"\x1b[?1049h", "\x1b[?1049l"};
+// The terminal's own title and icon name, kept on its title stack while programs set theirs.
+constexpr Mode kSavedTitles{"\x1b[22;0t", "\x1b[23;0t"};
+constexpr Mode kFocusReports{"\x1b[?1004h", "\x1b[?1004l"};
+// Mouse reports for clicks, drags and all motion; always in the SGR encoding.
+constexpr std::string_view kMouseModes[] = {"", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h"};
+constexpr Mode kSgrMouse{"\x1b[?1006h", "\x1b[?1006l"};
+constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr Mode kBracketedPaste{"\x1b[?2004h", "\x1b[?2004l"};
 // The kitty keyboard protocol with flags 31: disambiguate, report event types, report alternate
 // keys, report all keys as escape codes (which also reports modifier keys pressed alone), report
@@ -58,9 +65,18 @@ void AppendCursorStyle(std::string& out, int style) {
 }  // namespace
 
 std::string TerminalModes::Start() {
-  std::string start(kAlternateScreen.set);
+  std::string start(kSavedTitles.set);
   start += kBracketedPaste.set;
+  start += kFocusReports.set;
+  if (mouse_ != 0) {
+    start += kMouseModes[mouse_];
+    start += kSgrMouse.set;
+  }
   start += kKittyKeyboard.set;
+  if (alternate_) {
+    start += kAlternateScreen.set;
+    start += kKittyKeyboard.set;
+  }
   if (modify_other_keys_) start += kModifyOtherKeys.set;
   if (!asked_) start += kQuestions;
   asked_ = true;
@@ -71,6 +87,11 @@ std::string TerminalModes::ForPlainShell() const {
   std::string plain;
   if (modify_other_keys_) plain += kModifyOtherKeys.reset;
   plain += kKittyKeyboard.reset;
+  if (mouse_ != 0) {
+    plain += kSgrMouse.reset;
+    plain += kMouseOff;
+  }
+  plain += kFocusReports.reset;
   plain += kBracketedPaste.reset;
   plain += kPlainColours;
   if (cursor_style_) AppendCursorStyle(plain, *cursor_style_);
@@ -78,7 +99,45 @@ std::string TerminalModes::ForPlainShell() const {
   return plain;
 }
 
-std::string TerminalModes::Stop() const { return ForPlainShell() + std::string(kAlternateScreen.reset); }
+std::string TerminalModes::Stop() const {
+  std::string stop = ForPlainShell();
+  if (alternate_) {
+    // The keyboard mode of the main screen's stack is still ours.
+    stop += kAlternateScreen.reset;
+    stop += kKittyKeyboard.reset;
+  }
+  stop += kSavedTitles.reset;
+  return stop;
+}
+
+std::string TerminalModes::SwitchScreen(bool alternate) {
+  if (alternate == alternate_) return {};
+  alternate_ = alternate;
+  if (alternate) return std::string(kAlternateScreen.set) + std::string(kKittyKeyboard.set);
+  return std::string(kKittyKeyboard.reset) + std::string(kAlternateScreen.reset);
+}
+
+std::string TerminalModes::SetMouse(int mode) {
+  if (mode < 0 || mode > 3 || mode == mouse_) return {};
+  std::string change(kMouseOff);
+  if (mode != 0) {
+    change += kMouseModes[mode];
+    change += kSgrMouse.set;
+  } else {
+    change += kSgrMouse.reset;
+  }
+  mouse_ = mode;
+  return change;
+}
+
+std::string TerminalModes::SetTitles(std::string_view title, std::string_view icon_name) {
+  std::string change = "\x1b]1;";
+  change += icon_name;
+  change += "\x1b\\\x1b]2;";
+  change += title;
+  change += "\x1b\\";
+  return change;
+}
 
 std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
   if (answer.kind == EventKind::kKeyboardFlags) {

@@ -9,9 +9,9 @@
 namespace tambrix {
 
 // Every mode Tambrix switches on in the user's terminal, how each is undone, and what the
-// terminal's answers to our questions told us. Start and Stop are a pair: whatever Start and the
-// answers since switched on, Stop switches off, in the reverse order, and the relay after an
-// unload gets the same terminal without the alternate screen (ForPlainShell).
+// terminal's answers to our questions told us. Start and Stop are a pair: whatever Start, the
+// answers and the changes since switched on, Stop switches off, in the reverse order, and the
+// relay after an unload gets the same terminal as it is, without our modes (ForPlainShell).
 //
 // Only what the terminal speaks is switched on. The kitty keyboard protocol is pushed at once
 // (every terminal that lacks it ignores the push) and asked about; xterm's modifyOtherKeys is
@@ -20,15 +20,26 @@ namespace tambrix {
 // is asked for, and put back on the way out; where it did not answer, nothing is sent.
 class TerminalModes {
  public:
-  // The alternate screen, cleared; the keyboard modes known to work; the questions (the first
-  // time only), the device attributes request last: every terminal answers it, so its answer
-  // says all the others are in.
+  // The keyboard modes known to work, focus reports, the window title saved; the questions (the
+  // first time only), the device attributes request last: every terminal answers it, so its
+  // answer says all the others are in. The screen stays the one the terminal shows.
   std::string Start();
-  // Everything Start and the answers switched on put back, the main screen last.
+  // Everything Start, the answers and the changes switched on put back, the main screen last.
   std::string Stop() const;
   // Plain colours, the terminal's own cursor, the keyboard without our protocols, the screen as
   // it stands: the terminal a shell expects when it is joined straight to it.
   std::string ForPlainShell() const;
+
+  // The alternate screen (cleared on the way in) or the main one. The kitty keyboard protocol
+  // keeps a stack of modes per screen, so ours is pushed on the screen entered and popped from
+  // the screen left.
+  std::string SwitchScreen(bool alternate);
+  bool alternate_screen() const { return alternate_; }
+  // The mouse reporting a program asked for (libvterm's VTERM_PROP_MOUSE_*: none, clicks, drags,
+  // all motion), in the SGR encoding, which the key decoder reads whatever the program asked.
+  std::string SetMouse(int mode);
+  // The window title and icon name a program set; the terminal's own come back at the end.
+  static std::string SetTitles(std::string_view title, std::string_view icon_name);
 
   // Learns from an answer of the terminal (a report or the keyboard flags the key decoder passed
   // on). Returns what to send the terminal now because of it (a mode it turned out to speak).
@@ -50,6 +61,8 @@ class TerminalModes {
   bool modify_other_keys_ = false;
   bool synchronized_output_ = false;
   std::optional<int> cursor_style_;
+  bool alternate_ = false;
+  int mouse_ = 0;
 };
 
 }  // namespace tambrix

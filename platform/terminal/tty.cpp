@@ -107,6 +107,20 @@ void Tty::TakeAnswer(const KeyEvent& answer) {
   SetEmergencyRestore(out_, modes_.Stop());
 }
 
+void Tty::SwitchScreen(bool alternate) {
+  const std::string change = modes_.SwitchScreen(alternate);
+  if (!entered_ || change.empty()) return;
+  Write(change);
+  SetEmergencyRestore(out_, modes_.Stop());
+}
+
+void Tty::SetMouse(int mode) {
+  const std::string change = modes_.SetMouse(mode);
+  if (!entered_ || change.empty()) return;
+  Write(change);
+  SetEmergencyRestore(out_, modes_.Stop());
+}
+
 TerminalSize Tty::Size() const {
   winsize ws{};
   if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) return {24, 80};

@@ -15,8 +15,7 @@ struct TerminalSize {
   int columns = 0;
 };
 
-// The user's real terminal: raw mode, the alternate screen and our keyboard modes while we own
-// it, and everything put back however the process ends. Signals and crashes restore it too, so
+// The user's real terminal: raw mode and our modes while we own it, and everything put back however the process ends. Signals and crashes restore it too, so
 // that a killed or crashed Tambrix never leaves the terminal unusable.
 class Tty {
  public:
@@ -42,6 +41,11 @@ class Tty {
   // Learns from the terminal's answer to our questions, switches on what it turned out to speak,
   // and keeps the way out in step.
   void TakeAnswer(const KeyEvent& answer);
+
+  // Switches the terminal to its alternate screen or back, and sets the mouse reporting a program
+  // asked for, keeping the way out in step.
+  void SwitchScreen(bool alternate);
+  void SetMouse(int mode);
 
   // Writes all of bytes, waiting while the terminal is slow; false when it has gone.
   bool Write(std::string_view bytes) const;

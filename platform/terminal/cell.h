@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tambrix {
+
+// A colour as a program wrote it: the terminal's default, one of its 256 indexed colours, or
+// 24-bit.
+struct Colour {
+  enum Kind : std::uint8_t { kDefault, kIndexed, kRgb };
+  std::uint8_t kind = kDefault;
+  std::uint8_t red = 0;  // the index, for kIndexed
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Colour&, const Colour&) = default;
+
+  static constexpr Colour Indexed(int index) { return {kIndexed, static_cast<std::uint8_t>(index), 0, 0}; }
+};
+
+// How a cell's text is drawn, as SGR sets it.
+struct CellStyle {
+  enum Flag : std::uint8_t {
+    kBold = 1,
+    kItalic = 2,
+    kBlink = 4,
+    kReverse = 8,
+    kStrike = 16,
+    kConceal = 32,
+  };
+  Colour foreground;
+  Colour background;
+  std::uint8_t flags = 0;
+  std::uint8_t underline = 0;  // 0 none, 1 single, 2 double, 3 curly
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// One cell of a terminal screen: a character with its combining marks (as many as libvterm
+// keeps), its style and its width. A wide character's second cell has width 0 and no text. A
+// blank cell holds a space, whether it was written or erased, as a terminal shows both alike.
+inline constexpr int kMaxCellChars = 6;
+struct Cell {
+  std::array<char32_t, kMaxCellChars> chars{U' '};
+  CellStyle style;
+  std::uint8_t width = 1;
+  std::uint8_t spare = 0;  // no padding, so that equal cells are equal bytes
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A screenful of cells, row after row.
+struct CellGrid {
+  int rows = 0;
+  int columns = 0;
+  std::vector<Cell> cells;
+
+  void Resize(int new_rows, int new_columns, const Cell& blank) {
+    rows = new_rows;
+    columns = new_columns;
+    cells.assign(static_cast<std::size_t>(rows) * columns, blank);
+  }
+  std::span<Cell> Row(int row) {
+    return {cells.data() + static_cast<std::size_t>(row) * columns, static_cast<std::size_t>(columns)};
+  }
+  std::span<const Cell> Row(int row) const {
+    return {cells.data() + static_cast<std::size_t>(row) * columns, static_cast<std::size_t>(columns)};
+  }
+  Cell& At(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
+  const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row) * columns + column]; }
+};
+
+// A row kept compactly, as a terminal's history keeps it: its text as UTF-8 and runs of cells of
+// one style. A run of simple cells (one character, one column each) covers many cells; a wide
+// character or one with combining marks is a run of its own that says its width and how many
+// characters it holds. Blank cells of the default style at the end of the row are not kept.
+struct CompactLine {
+  struct Run {
+    CellStyle style;
+    std::uint16_t cells = 0;
+    std::uint8_t width = 1;  // of each cell of the run
+    std::uint8_t chars = 1;  // characters of the run's one cell, where it is not simple
+  };
+  std::string text;
+  std::vector<Run> runs;
+};
+
+CompactLine CompactRow(std::span<const Cell> row);
+// Fills row from line, blanks of the default style after it; a line wider than the row is cut.
+void ExpandLine(const CompactLine& line, std::span<Cell> row);
+
+}  // namespace tambrix
