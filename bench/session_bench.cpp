@@ -1,10 +1,10 @@
-// The shell's output through the shell screen, and frames through the renderer.
+// The shell's output through the shell screen, and pictures through the renderer.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include <algorithm>
+
 #include "platform/session/shell_screen.h"
 #include "platform/terminal/renderer.h"
 
@@ -34,70 +34,113 @@ std::string TypicalOutput() {
   return text;
 }
 
-// Argument 0: the typical output above; 1: a plain-text flood (a cat of a log); 2: the same
-// flood with every byte parsed, for comparison. Pieces of 64 KB, as the session gathers them.
-void BM_ShellScreenFeed(benchmark::State& state) {
+std::string PlainFlood() {
   std::string output;
-  if (state.range(0) == 0) {
-    output = TypicalOutput();
-  } else {
-    for (int line = 0; output.size() < 10 * 1024 * 1024; ++line) {
-      output += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog\r\n";
-    }
+  for (int line = 0; output.size() < 10 * 1024 * 1024; ++line) {
+    output += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog\r\n";
   }
-  HeadlessHost host;
-  Pc pc(host);
-  ShellScreen screen(pc);
+  return output;
+}
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+// Argument 0: the typical output above; 1: a plain-text flood (a cat of a log); 2: the same
+// flood with every byte parsed, for comparison. Argument 1: the screen's columns (80 x 25 or
+// 200 x 60). Pieces of 64 KB, as the session gathers them.
+void BM_ShellScreenFeed(benchmark::State& state) {
+  const std::string output = state.range(0) == 0 ? TypicalOutput() : PlainFlood();
+  const bool wide = state.range(1) != 0;
+  ShellScreen screen(wide ? 60 : 25, wide ? 200 : 80);
   screen.set_parse_everything(state.range(0) == 2);
-  constexpr std::size_t kPiece = 64 * 1024;
   for (auto _ : state) {
     for (std::size_t at = 0; at < output.size(); at += kPiece) {
       screen.Feed(std::string_view(output).substr(at, kPiece));
     }
-    benchmark::DoNotOptimize(pc.ActiveDisplay().data());
+    benchmark::DoNotOptimize(screen.grid().cells.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
-BENCHMARK(BM_ShellScreenFeed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellScreenFeed)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// A screen with text in several colours on every row.
-void FillScreen(Pc& pc) {
-  auto cells = pc.ActiveDisplay();
-  for (int i = 0; i < Pc::kScreenBytes; i += 2) {
-    const int cell = i / 2;
-    cells[i] = static_cast<std::uint8_t>("Tambrix quick-reference list, entry text \xB3\xC4"[cell % 44]);
-    cells[i + 1] = static_cast<std::uint8_t>(cell % 80 < 40 ? 0x1E : 0x1F - (cell / 80) % 3);
+// The picture of a screen, and the lines that scrolled off since the last one.
+void TakePicture(const ShellScreen& screen, std::uint64_t& shown, Picture& picture) {
+  picture.grid = screen.grid();
+  picture.cursor = {screen.cursor().row, screen.cursor().col, true, 0};
+  const Scrollback& history = screen.scrollback();
+  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(history.pushed() - shown, history.size()));
+  picture.scrolled_off = count;
+  picture.scrolled_line = [&history, count](std::size_t i) -> const CompactLine& {
+    return history.Line(history.size() - count + i);
+  };
+  shown = history.pushed();
+}
+
+// A flood as the terminal gets it: each 64 KB piece fed, then a frame with everything that
+// scrolled off written into the terminal's history. Argument: typical output or a plain flood.
+void BM_FloodToTerminal(benchmark::State& state) {
+  const std::string output = state.range(0) == 0 ? TypicalOutput() : PlainFlood();
+  ShellScreen screen(60, 200);
+  Renderer renderer({});
+  renderer.SetTerminalSize(60, 200);
+  Picture picture;
+  std::uint64_t shown = 0;
+  std::string frame;
+  std::size_t sent = 0;
+  for (auto _ : state) {
+    sent = 0;
+    for (std::size_t at = 0; at < output.size(); at += kPiece) {
+      screen.Feed(std::string_view(output).substr(at, kPiece));
+      TakePicture(screen, shown, picture);
+      frame.clear();
+      renderer.Render(picture, frame);
+      sent += frame.size();
+    }
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+  state.counters["bytes out per byte in"] = static_cast<double>(sent) / static_cast<double>(output.size());
+}
+BENCHMARK(BM_FloodToTerminal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A screen of 200 x 60 with coloured text on every row.
+void Fill(ShellScreen& screen) {
+  const std::string output = TypicalOutput();
+  screen.Feed(std::string_view(output).substr(output.size() - 20000));
 }
 
 void BM_RendererFullFrame(benchmark::State& state) {
-  HeadlessHost host;
-  Pc pc(host);
-  FillScreen(pc);
-  Renderer renderer({.truecolor = state.range(0) != 0});
+  ShellScreen screen(60, 200);
+  Fill(screen);
+  Renderer renderer({});
+  renderer.SetTerminalSize(60, 200);
+  Picture picture;
+  std::uint64_t shown = screen.scrollback().pushed();
+  TakePicture(screen, shown, picture);
   std::string frame;
   for (auto _ : state) {
     renderer.Invalidate();
     frame.clear();
-    renderer.Render(FrameOf(pc), frame);
+    renderer.Render(picture, frame);
     benchmark::DoNotOptimize(frame.data());
   }
   state.counters["bytes"] = static_cast<double>(frame.size());
 }
-BENCHMARK(BM_RendererFullFrame)->Arg(0)->Arg(1);
+BENCHMARK(BM_RendererFullFrame);
 
 void BM_RendererOneCellDiff(benchmark::State& state) {
-  HeadlessHost host;
-  Pc pc(host);
-  FillScreen(pc);
+  ShellScreen screen(60, 200);
+  Fill(screen);
   Renderer renderer({});
+  renderer.SetTerminalSize(60, 200);
+  Picture picture;
+  std::uint64_t shown = screen.scrollback().pushed();
+  TakePicture(screen, shown, picture);
   std::string frame;
-  renderer.Render(FrameOf(pc), frame);
-  std::uint8_t& cell = pc.ActiveDisplay()[(12 * Pc::kColumns + 40) * 2];
+  renderer.Render(picture, frame);
+  Cell& cell = picture.grid.At(30, 100);
   for (auto _ : state) {
-    cell ^= 1;
+    cell.chars[0] ^= 1;
     frame.clear();
-    renderer.Render(FrameOf(pc), frame);
+    renderer.Render(picture, frame);
     benchmark::DoNotOptimize(frame.data());
   }
   state.counters["bytes"] = static_cast<double>(frame.size());

@@ -1,14 +1,15 @@
-// Arbitrary shell output, cut into reads of varying size, through the shell screen and the
-// renderer: nothing may crash, the cursor stays on the screen, and no control byte other than the
-// escapes of the renderer's own sequences reaches the terminal.
+// Arbitrary shell output, cut into reads of varying size, through the shell screen (at several
+// sizes, resized on the way) and the renderer: nothing may crash, the cursor stays on the screen,
+// and no control byte other than the escapes of the renderer's own sequences and the line feeds
+// that scroll lines into the terminal's history reaches the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include <algorithm>
+
 #include "platform/session/shell_keyboard.h"
 #include "platform/session/shell_screen.h"
 #include "platform/terminal/renderer.h"
@@ -22,7 +23,7 @@ void Check(bool condition) {
 void CheckFrame(std::string& frame) {
   for (char byte : frame) {
     const auto b = static_cast<unsigned char>(byte);
-    Check(b >= 0x20 || b == 0x1B);
+    Check(b >= 0x20 || b == 0x1B || b == '\n');
   }
   frame.clear();
 }
@@ -35,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t setup = data[0];
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  HeadlessHost host;
-  Pc pc(host);
-  if (setup & 1) pc.SetVideoMode(7);
-  ShellScreen screen(pc);
-  Renderer renderer({.truecolor = (setup & 2) != 0, .synchronized_output = (setup & 4) != 0});
+  // Sizes smaller and larger than the PC's; a resize now and then.
+  static constexpr int kSizes[][2] = {{25, 80}, {40, 120}, {8, 20}, {60, 200}};
+  ShellScreen screen(kSizes[setup & 3][0], kSizes[setup & 3][1]);
+  Renderer renderer({.synchronized_output = (setup & 4) != 0});
+  renderer.SetTerminalSize(screen.rows(), screen.columns());
+  Picture picture;
+  std::uint64_t shown = 0;
   std::string frame;
 
   std::uint32_t cut = setup;
@@ -48,10 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = std::min<std::size_t>(bytes.size(), (cut >> 16) % 64 + 1);
     screen.Feed(bytes.substr(0, piece));
     bytes.remove_prefix(piece);
-    const Console& console = pc.console();
-    Check(console.CursorRow() >= 1 && console.CursorRow() <= Pc::kRows);
-    Check(console.CursorColumn() >= 1 && console.CursorColumn() <= Pc::kColumns);
-    renderer.Render(FrameOf(pc), frame);
+    if ((cut >> 8) % 97 == 0) {
+      const int* next = kSizes[(cut >> 4) & 3];
+      screen.Resize(next[0], next[1]);
+      renderer.SetTerminalSize(next[0], next[1]);
+    }
+    Check(screen.cursor().row >= 0 && screen.cursor().row < screen.rows());
+    Check(screen.cursor().col >= 0 && screen.cursor().col < screen.columns());
+    picture.grid = screen.grid();
+    picture.cursor = {screen.cursor().row, screen.cursor().col, screen.CursorVisible(), screen.CursorStyle()};
+    const Scrollback& history = screen.scrollback();
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(history.pushed() - shown, history.size()));
+    picture.scrolled_off = count;
+    picture.scrolled_line = [&history, count](std::size_t i) -> const CompactLine& {
+      return history.Line(history.size() - count + i);
+    };
+    shown = history.pushed();
+    renderer.Render(picture, frame);
     CheckFrame(frame);
   }
   ShellKeyboard(screen).SendKey(VTERM_KEY_UP, VTERM_MOD_NONE);

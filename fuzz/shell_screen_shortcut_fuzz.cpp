@@ -1,15 +1,17 @@
 // The same shell output, cut into reads of random sizes, through a shell screen that draws
-// scrolled-away text itself and through one that parses everything: the screens, the cursor, the
-// pen, the modes and margins libvterm reports, and the scrollback must come out the same. Text
-// after the stream then shows what neither can report (a pending wrap, the glyph REP repeats).
+// scrolled-away text itself and through one that parses everything, at several sizes and with
+// resizes on the way: the screens, the cursor, the pen, the modes and margins libvterm reports,
+// and the scrollback must come out the same. Text after the stream then shows what neither can
+// report (a pending wrap, the glyph REP repeats).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include <vector>
+
 #include "platform/session/shell_screen.h"
 
 namespace {
@@ -20,13 +22,29 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+struct Size {
+  int rows;
+  int columns;
+};
+constexpr Size kSizes[] = {{25, 80}, {40, 120}, {10, 30}, {60, 200}};
+
+// A stretch of output, then the size both screens take.
+struct Stretch {
+  std::string bytes;
+  std::optional<Size> resize;
+};
+
 // Floods of plain lines, short (FF n) and longer than a row (FE n), so that the input reaches the
-// shortcut often.
-std::string Expand(std::string_view bytes) {
-  std::string stream;
+// shortcut often; FD n resizes both screens to one of kSizes.
+std::vector<Stretch> Expand(std::string_view bytes) {
+  std::vector<Stretch> stretches(1);
   for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::string& stream = stretches.back().bytes;
     const auto byte = static_cast<unsigned char>(bytes[at]);
-    if ((byte == 0xFF || byte == 0xFE) && at + 1 < bytes.size()) {
+    if (byte == 0xFD && at + 1 < bytes.size()) {
+      stretches.back().resize = kSizes[static_cast<unsigned char>(bytes[++at]) % 4];
+      stretches.emplace_back();
+    } else if ((byte == 0xFF || byte == 0xFE) && at + 1 < bytes.size()) {
       const int lines = static_cast<unsigned char>(bytes[++at]);
       const std::string filler = byte == 0xFE ? std::string(85, '~') : "";
       for (int line = 0; line < lines; ++line) stream += "line " + std::to_string(line) + filler + "\r\n";
@@ -34,13 +52,12 @@ std::string Expand(std::string_view bytes) {
       stream += static_cast<char>(byte);
     }
   }
-  return stream;
+  return stretches;
 }
 
 struct Side {
-  HeadlessHost host;
-  Pc pc{host};
-  ShellScreen screen{pc};
+  explicit Side(Size size) : screen(size.rows, size.columns) {}
+  ShellScreen screen;
 };
 
 // What libvterm answers about its modes, margins and pen.
@@ -56,12 +73,10 @@ std::string Report(ShellScreen& screen) {
 }
 
 void Compare(Side& fast, Side& plain) {
-  Check(fast.pc.ActiveDisplay().size() == plain.pc.ActiveDisplay().size());
-  Check(std::equal(fast.pc.ActiveDisplay().begin(), fast.pc.ActiveDisplay().end(),
-                   plain.pc.ActiveDisplay().begin()));
-  Check(fast.pc.console().CursorRow() == plain.pc.console().CursorRow());
-  Check(fast.pc.console().CursorColumn() == plain.pc.console().CursorColumn());
-  Check(fast.pc.console().CursorVisible() == plain.pc.console().CursorVisible());
+  Check(fast.screen.grid().cells == plain.screen.grid().cells);
+  Check(fast.screen.cursor().row == plain.screen.cursor().row);
+  Check(fast.screen.cursor().col == plain.screen.cursor().col);
+  Check(fast.screen.CursorVisible() == plain.screen.CursorVisible());
   Check(fast.screen.AlternateScreen() == plain.screen.AlternateScreen());
   VTermPos fast_cursor;
   VTermPos plain_cursor;
@@ -76,20 +91,29 @@ void Compare(Side& fast, Side& plain) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t seed = data[0];
-  const std::string stream = Expand(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  const std::vector<Stretch> stretches =
+      Expand(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
-  Side fast;
-  Side plain;
+  const Size start = kSizes[(seed >> 4) & 3];
+  Side fast(start);
+  Side plain(start);
   plain.screen.set_parse_everything(true);
   std::uint32_t cut = seed;
-  for (std::size_t at = 0; at < stream.size();) {
-    cut = cut * 1103515245u + 12345u;
-    // Reads of a PTY, or of all it had (up to the session's 64 KiB).
-    const std::size_t most = seed & 0x80 ? 65536 : 4096;
-    const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % most + 1);
-    fast.screen.Feed(std::string_view(stream).substr(at, piece));
-    plain.screen.Feed(std::string_view(stream).substr(at, piece));
-    at += piece;
+  for (const Stretch& stretch : stretches) {
+    const std::string& stream = stretch.bytes;
+    for (std::size_t at = 0; at < stream.size();) {
+      cut = cut * 1103515245u + 12345u;
+      // Reads of a PTY, or of all it had (up to the session's 64 KiB).
+      const std::size_t most = seed & 0x80 ? 65536 : 4096;
+      const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % most + 1);
+      fast.screen.Feed(std::string_view(stream).substr(at, piece));
+      plain.screen.Feed(std::string_view(stream).substr(at, piece));
+      at += piece;
+    }
+    if (stretch.resize) {
+      fast.screen.Resize(stretch.resize->rows, stretch.resize->columns);
+      plain.screen.Resize(stretch.resize->rows, stretch.resize->columns);
+    }
   }
   Check(fast.screen.TakeOutput() == plain.screen.TakeOutput());
   Compare(fast, plain);
@@ -98,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Scrollback& plain_history = plain.screen.scrollback();
   Check(fast_history.pushed() == plain_history.pushed());
   for (std::size_t line = 0; line < plain_history.size(); ++line) {
-    Check(std::equal(fast_history.Line(line).begin(), fast_history.Line(line).end(),
-                     plain_history.Line(line).begin()));
+    Check(fast_history.Line(line) == plain_history.Line(line));
   }
 
   Check(Report(fast.screen) == Report(plain.screen));

@@ -81,9 +81,11 @@ struct CompactLine {
     std::uint16_t cells = 0;
     std::uint8_t width = 1;  // of each cell of the run
     std::uint8_t chars = 1;  // characters of the run's one cell, where it is not simple
+    friend bool operator==(const Run&, const Run&) = default;
   };
   std::string text;
   std::vector<Run> runs;
+  friend bool operator==(const CompactLine&, const CompactLine&) = default;
 };
 
 CompactLine CompactRow(std::span<const Cell> row);

@@ -126,7 +126,7 @@ TEST(SessionsEndToEnd, AFailedInstallationSaysWhyOnStandardError) {
       "folder (check TAMBRIX_DRIVE_C)";
   const std::size_t at = driver->output().find(line);
   ASSERT_NE(at, std::string::npos) << driver->output();
-  EXPECT_GT(at, driver->output().rfind("\x1b[?1049l")) << "printed on the user's own screen";
+  EXPECT_GT(at, driver->output().rfind("\x1b[23;0t")) << "printed once the terminal is the user's again";
 }
 
 }  // namespace

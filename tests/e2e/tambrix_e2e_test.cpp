@@ -132,23 +132,25 @@ TEST(TambrixEndToEnd, AMultiLinePasteIntoTheEditorArrivesWhole) {
   for (const std::string& line : lines) EXPECT_NE(list.find(line), std::string::npos) << line;
 }
 
-// While the terminal is too small to show the screen, keys wait, the hot key too, and come once
-// it fits again.
-TEST(TambrixEndToEnd, ATerminalTooSmallSaysSoHoldsKeysBackAndAResizeRepaints) {
+// A terminal smaller than the PC's screen runs the shell at its own size; only the pop-up needs
+// 80 x 25: the hot key there says so, the keys for the pop-up wait, and it opens once the
+// terminal fits.
+TEST(TambrixEndToEnd, ATerminalTooSmallRunsTheShellAndHoldsThePopUpUntilItFits) {
   World world;
   auto driver = StartSession(world, {}, 30, 100);
   driver->Resize(20, 70);
+  driver->Send("stty size\r");
+  ASSERT_TRUE(driver->WaitForText("20 70")) << driver->ScreenText();
+  driver->Send(keys::kHotKeyChord);
   ASSERT_TRUE(driver->WaitForText("Tambrix needs a terminal of at least 80 x 25 (this one is 70 x 20)."))
       << driver->ScreenText();
-  driver->Send("touch held; echo meanwhile\r" + keys::kHotKeyChord);
-  EXPECT_FALSE(driver->WaitFor([&] { return fs::exists(world / "work" / "held"); }, 300)) << "typed unseen";
-  driver->Resize(26, 81);
-  ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
-  EXPECT_TRUE(driver->WaitFor([&] { return fs::exists(world / "work" / "held"); }));
   driver->Send(keys::kEsc);
-  ASSERT_TRUE(driver->WaitForText(kLegend));
+  EXPECT_FALSE(driver->WaitForText(kLegend, 300)) << "the pop-up's key waits";
+  driver->Resize(26, 81);
+  ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
   driver->Send(keys::kAltX);
-  ASSERT_TRUE(driver->WaitForRow(5, "meanwhile")) << driver->ScreenText();
+  driver->Send("stty size\r");
+  ASSERT_TRUE(driver->WaitForText("26 81")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(1), kBanner);
 }
 
@@ -176,7 +178,7 @@ TEST(TambrixEndToEnd, AnUnsafeSocketFolderIsReportedAtTheEnd) {
   const std::string& output = driver->output();
   const std::size_t report = output.find("nobody else may enter");
   ASSERT_NE(report, std::string::npos);
-  EXPECT_GT(report, output.rfind("\x1b[?1049l")) << "said before the terminal was given back";
+  EXPECT_GT(report, output.rfind("\x1b[23;0t")) << "said once the terminal was given back";
 }
 
 TEST(TambrixEndToEnd, UnloadRelaysTheShellAtTheTerminalsSizeUntilItExits) {
@@ -251,7 +253,7 @@ TEST(TambrixEndToEnd, TheShellEndingEndsTambrixWithItsStatus) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 3);
-  EXPECT_NE(driver->output().rfind("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(driver->output().rfind("\x1b[23;0t"), std::string::npos);
   EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.SWP"));
 }
 
@@ -330,7 +332,7 @@ TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
     const std::size_t restore = output.rfind("\x1b[<u");
     ASSERT_NE(restore, std::string::npos) << "no keyboard protocol pop";
     EXPECT_NE(output.find("\x1b[?25h", restore), std::string::npos);
-    EXPECT_NE(output.find("\x1b[?1049l", restore), std::string::npos);
+    EXPECT_NE(output.find("\x1b[23;0t", restore), std::string::npos);
     termios after{};
     tcgetattr(driver->pty().fd(), &after);
     EXPECT_TRUE(after.c_lflag & ICANON);
@@ -348,12 +350,17 @@ TEST(TambrixEndToEnd, AStopGivesTheTerminalBackAndAContinueRepaints) {
   const std::size_t before = driver->output().size();
   kill(driver->pid(), SIGTSTP);
   ASSERT_TRUE(
-      driver->WaitFor([&] { return driver->output().find("\x1b[?1049l", before) != std::string::npos; }));
+      driver->WaitFor([&] { return driver->output().find("\x1b[23;0t", before) != std::string::npos; }));
   EXPECT_TRUE(driver->WaitFor([&] {
     int status = 0;
     return waitpid(driver->pid(), &status, WNOHANG | WUNTRACED) == driver->pid() && WIFSTOPPED(status);
   }));
+  const std::size_t stopped = driver->output().size();
   kill(driver->pid(), SIGCONT);
+  // Taken again: our modes, then every cell repainted, since anything may have been written meanwhile.
+  ASSERT_TRUE(
+      driver->WaitFor([&] { return driver->output().find("\x1b[22;0t", stopped) != std::string::npos; }));
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[4H$", stopped) != std::string::npos; }));
   ASSERT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
   EXPECT_TRUE(driver->WaitForRow(4, "$"));
   driver->Send("echo back\r");
@@ -404,7 +411,7 @@ TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn)
     driver->Send(kitty ? KittyKeys("exit\r") : "exit\r");
     ASSERT_TRUE(driver->WaitExit());
     const std::string& output = driver->output();
-    const std::size_t leave = output.rfind("\x1b[?1049l");
+    const std::size_t leave = output.rfind("\x1b[23;0t");
     ASSERT_NE(leave, std::string::npos);
     EXPECT_NE(output.rfind("\x1b[4 q", leave), std::string::npos) << "cursor style put back";
     EXPECT_EQ(output.find("\x1b[>4;2m") != std::string::npos, !kitty) << "modifyOtherKeys";

@@ -39,7 +39,7 @@ TEST(FindScrolledAwayText, CutsWhereEnoughLinesFollowToScrollTheRestAway) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<ScrolledAwayText> found = FindScrolledAwayText(c.bytes);
+    const std::optional<ScrolledAwayText> found = FindScrolledAwayText(c.bytes, 25);
     ASSERT_EQ(found.has_value(), c.start.has_value());
     if (!found) continue;
     EXPECT_EQ(found->start, *c.start);

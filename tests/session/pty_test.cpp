@@ -7,14 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
 #include "platform/session/shell_session.h"
+#include "support/shell_rows.h"
 
 namespace tambrix {
 namespace {
-
-std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
 // Reads the shell's output onto the screen until done says so (or a generous time passes).
 bool ReadUntil(ShellSession& session, const std::function<bool(bool closed)>& done) {
@@ -33,33 +30,43 @@ void ReadUntilClosed(ShellSession& session) {
 
 class PtyTest : public ::testing::Test {
  protected:
-  ShellSession Run(std::vector<std::string> command,
-                   std::vector<std::pair<std::string, std::string>> environment = {}) {
+  static ShellSession Run(std::vector<std::string> command,
+                          std::vector<std::pair<std::string, std::string>> environment = {}, int rows = 25,
+                          int columns = 80) {
     PtyOptions options;
     options.command = std::move(command);
     options.environment = std::move(environment);
-    return ShellSession(pc, options);
+    options.rows = rows;
+    options.columns = columns;
+    return ShellSession(options);
   }
-
-  HeadlessHost host;
-  Pc pc{host};
 };
 
 TEST_F(PtyTest, ShellOutputReachesTheScreen) {
   ShellSession session = Run({"/bin/sh", "-c", "echo hi"});
   ReadUntilClosed(session);
-  EXPECT_EQ(Trimmed(RowText(pc, 1)), "hi");
+  EXPECT_EQ(ShellRow(session.screen(), 1), "hi");
   EXPECT_EQ(ExitCodeOf(session.pty().WaitExit()), 0);
 }
 
-TEST_F(PtyTest, TerminalIs80By25WithTheGivenEnvironment) {
+TEST_F(PtyTest, TerminalHasTheGivenSizeAndEnvironment) {
   setenv("COLORTERM", "truecolor", 1);
   ShellSession session = Run({"/bin/sh", "-c", "echo \"$TERM $TAMBRIX_TEST [$COLORTERM]\"; stty size"},
-                             {{"TAMBRIX_TEST", "yes"}});
+                             {{"TAMBRIX_TEST", "yes"}}, 40, 120);
   unsetenv("COLORTERM");
   ReadUntilClosed(session);
-  EXPECT_EQ(Trimmed(RowText(pc, 1)), "xterm-256color yes []");
-  EXPECT_EQ(Trimmed(RowText(pc, 2)), "25 80");
+  EXPECT_EQ(ShellRow(session.screen(), 1), "xterm-256color yes []");
+  EXPECT_EQ(ShellRow(session.screen(), 2), "40 120");
+}
+
+TEST_F(PtyTest, AResizeReachesTheShellAndItsScreen) {
+  ShellSession session = Run({"/bin/sh", "-c", "read line; stty size"});
+  session.Resize(30, 100);
+  EXPECT_EQ(session.screen().columns(), 100);
+  session.keyboard().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  session.SendInput();
+  ReadUntilClosed(session);
+  EXPECT_EQ(ShellRow(session.screen(), 2), "30 100");
 }
 
 TEST_F(PtyTest, ExitStatusAndFailureToStart) {
@@ -68,7 +75,7 @@ TEST_F(PtyTest, ExitStatusAndFailureToStart) {
   ShellSession missing = Run({"/nonexistent/tambrix-shell"});
   ReadUntilClosed(missing);
   EXPECT_EQ(ExitCodeOf(missing.pty().WaitExit()), 127);
-  EXPECT_EQ(RowText(pc, 1).rfind("tambrix: cannot run /nonexistent/tambrix-shell", 0), 0u);
+  EXPECT_EQ(ShellRow(missing.screen(), 1).rfind("tambrix: cannot run /nonexistent/tambrix-shell", 0), 0u);
 }
 
 TEST_F(PtyTest, KeysReachTheShell) {
@@ -79,8 +86,8 @@ TEST_F(PtyTest, KeysReachTheShell) {
   session.keyboard().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
   EXPECT_TRUE(session.SendInput());
   ReadUntilClosed(session);
-  EXPECT_EQ(Trimmed(RowText(pc, 1)), "abc");  // the terminal's echo
-  EXPECT_EQ(Trimmed(RowText(pc, 2)), "got abc");
+  EXPECT_EQ(ShellRow(session.screen(), 1), "abc");  // the terminal's echo
+  EXPECT_EQ(ShellRow(session.screen(), 2), "got abc");
 }
 
 // The installed test answers only programs whose controlling terminal is the session's PTY: a
@@ -98,7 +105,7 @@ TEST_F(PtyTest, ControlsOnlyTheProgramsStartedInIt) {
 
 TEST_F(PtyTest, ForegroundGroupTellsAJobFromThePrompt) {
   ShellSession session = Run({"/bin/sh", "-i"}, {{"PS1", "$ "}, {"ENV", ""}});
-  ASSERT_TRUE(ReadUntil(session, [&](bool) { return RowText(pc, 1).starts_with("$ "); }));
+  ASSERT_TRUE(ReadUntil(session, [&](bool) { return ShellRow(session.screen(), 1).starts_with("$"); }));
   EXPECT_TRUE(session.pty().ShellInForeground());
   session.keyboard().SendPasted("sleep 5\r");
   session.SendInput();

@@ -7,40 +7,40 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/cp437.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "platform/session/pc_region.h"
 #include "platform/session/shell_keys.h"
 #include "support/key_events.h"
+#include "support/shell_rows.h"
 
 namespace tambrix {
 namespace {
 
 class ShellScreenTest : public ::testing::Test {
  protected:
-  // Row r (1-based) without its trailing blanks.
-  std::string Row(int row) const {
-    std::string text = RowText(pc, row);
-    return text.erase(text.find_last_not_of(' ') + 1);
-  }
-  std::uint8_t Attribute(int row, int column) const { return CellAttribute(pc, row, column); }
+  std::string Row(int row) const { return ShellRow(screen, row); }
+  const CellStyle& Style(int row, int column) const { return screen.grid().At(row - 1, column - 1).style; }
   void ExpectCursor(int row, int column) const {
-    EXPECT_EQ(pc.console().CursorRow(), row);
-    EXPECT_EQ(pc.console().CursorColumn(), column);
+    EXPECT_EQ(screen.cursor().row + 1, row);
+    EXPECT_EQ(screen.cursor().col + 1, column);
   }
 
-  HeadlessHost host;
-  Pc pc{host};
-  ShellScreen screen{pc};
+  ShellScreen screen{25, 80};
   ShellKeyboard keyboard{screen};
 };
+
+CellStyle Coloured(int foreground, int background = -1) {
+  CellStyle style;
+  if (foreground >= 0) style.foreground = Colour::Indexed(foreground);
+  if (background >= 0) style.background = Colour::Indexed(background);
+  return style;
+}
 
 TEST_F(ShellScreenTest, TextAndLineBreaks) {
   screen.Feed("hello\r\nworld\r\n\tx");
   EXPECT_EQ(Row(1), "hello");
   EXPECT_EQ(Row(2), "world");
   EXPECT_EQ(Row(3), "        x");
-  EXPECT_EQ(Attribute(1, 1), 0x07);
+  EXPECT_EQ(Style(1, 1), CellStyle{});
   ExpectCursor(3, 10);
 }
 
@@ -50,7 +50,7 @@ TEST_F(ShellScreenTest, ScrollsAtTheBottom) {
   EXPECT_EQ(Row(1), "line 7");
   EXPECT_EQ(Row(24), "line 30");
   EXPECT_EQ(Row(25), "");
-  EXPECT_EQ(Attribute(25, 40), 0x17);
+  EXPECT_EQ(Style(25, 40), Coloured(-1, 4));
   ExpectCursor(25, 1);
 }
 
@@ -102,57 +102,83 @@ TEST_F(ShellScreenTest, EraseLineAndScreen) {
   EXPECT_EQ(Row(2), "     fghij");
   screen.Feed("\x1b[41m\x1b[3;3H\x1b[2K");
   EXPECT_EQ(Row(3), "");
-  EXPECT_EQ(Attribute(3, 80), 0x47);
+  EXPECT_EQ(Style(3, 80), Coloured(-1, 1));
   screen.Feed("\x1b[0m\x1b[2J");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
-  EXPECT_EQ(Attribute(3, 80), 0x07);
+  EXPECT_EQ(Style(3, 80), CellStyle{});
 }
 
-TEST_F(ShellScreenTest, ColoursBecomePcAttributes) {
+TEST_F(ShellScreenTest, ColoursAndAttributesAsWritten) {
   struct Case {
     const char* sgr;
-    std::uint8_t attribute;
+    CellStyle style;
+  };
+  const auto with = [](CellStyle style, std::uint8_t flags, std::uint8_t underline = 0) {
+    style.flags = flags;
+    style.underline = underline;
+    return style;
   };
   const Case cases[] = {
-      {"", 0x07},
-      {"\x1b[31m", 0x04},     // ANSI red is PC colour 4
-      {"\x1b[34m", 0x01},     // ANSI blue is PC colour 1
-      {"\x1b[33;46m", 0x36},  // brown on cyan
-      {"\x1b[1;31m", 0x0C},   // bold brightens
-      {"\x1b[1m\x1b[34m", 0x09},
-      {"\x1b[1;91m", 0x0C},
-      {"\x1b[96m", 0x0B},
-      {"\x1b[104m", 0x17},  // bright backgrounds keep their colour only
-      {"\x1b[7m", 0x70},
-      {"\x1b[31;47;7m", 0x47},
-      {"\x1b[5;32m", 0x82},   // blink is bit 7
-      {"\x1b[4;3;9m", 0x07},  // no PC form
-      {"\x1b[38;5;12m", 0x09},
-      {"\x1b[38;5;196m", 0x04},  // 256 colours snap to the nearest
-      {"\x1b[38;5;226m", 0x0E},
-      {"\x1b[38;5;250m", 0x07},
-      {"\x1b[48;5;17m", 0x17},
-      {"\x1b[38;2;200;100;0m", 0x06},  // RGB snaps too
-      {"\x1b[38;2;10;250;240m", 0x0B},
-      {"\x1b[48;2;160;0;0m", 0x47},
-      {"\x1b[31;44m\x1b[39;49m", 0x07},  // back to the defaults
-      {"\x1b[1;31;44m\x1b[0m", 0x07},
+      {"", CellStyle{}},
+      {"\x1b[31m", Coloured(1)},
+      {"\x1b[33;46m", Coloured(3, 6)},
+      {"\x1b[1;91m", with(Coloured(9), CellStyle::kBold)},
+      {"\x1b[104m", Coloured(-1, 12)},
+      {"\x1b[38;5;202m", Coloured(202)},
+      {"\x1b[48;5;17m", Coloured(-1, 17)},
+      {"\x1b[38;2;200;100;0m", CellStyle{.foreground = {Colour::kRgb, 200, 100, 0}}},
+      {"\x1b[3;5;7;9m", with(CellStyle{}, CellStyle::kItalic | CellStyle::kBlink | CellStyle::kReverse |
+                                             CellStyle::kStrike)},
+      {"\x1b[4m", with(CellStyle{}, 0, 1)},
+      {"\x1b[21m", with(CellStyle{}, 0, 2)},
+      {"\x1b[4:3m", with(CellStyle{}, 0, 3)},
+      {"\x1b[31;44m\x1b[39;49m", CellStyle{}},
+      {"\x1b[1;31;44m\x1b[0m", CellStyle{}},
   };
   int row = 1;
   for (const Case& c : cases) {
     screen.Feed("\x1b[0m\x1b[" + std::to_string(row) + "H" + c.sgr + "x");
-    EXPECT_EQ(Attribute(row, 1), c.attribute) << "case " << row;
+    EXPECT_EQ(Style(row, 1), c.style) << "case " << row;
     ++row;
   }
 }
 
-TEST_F(ShellScreenTest, MonochromeAdapterShowsEmphasis) {
-  pc.SetVideoMode(7);
-  ShellScreen mono(pc);
-  mono.Feed("\x1b[34ma\x1b[0;4mb\x1b[0;1mc\x1b[0;7md\x1b[0;1;4;5me\x1b[0;7m\x1b[K");
-  const std::uint8_t expected[] = {0x07, 0x01, 0x0F, 0x70, 0x89, 0x70};
-  for (int column = 1; column <= 6; ++column) {
-    EXPECT_EQ(Attribute(1, column), expected[column - 1]) << column;
+// The pop-up's PC sees the shell's colours snapped to its 16, and on the monochrome adapter its
+// emphasis.
+TEST_F(ShellScreenTest, ColoursBecomePcAttributesForThePopUp) {
+  struct Case {
+    const char* sgr;
+    std::uint8_t colour;
+    std::uint8_t monochrome;
+  };
+  const Case cases[] = {
+      {"", 0x07, 0x07},
+      {"\x1b[31m", 0x04, 0x07},     // ANSI red is PC colour 4
+      {"\x1b[34m", 0x01, 0x07},     // ANSI blue is PC colour 1
+      {"\x1b[33;46m", 0x36, 0x07},  // brown on cyan
+      {"\x1b[1;31m", 0x0C, 0x0F},   // bold brightens
+      {"\x1b[1;91m", 0x0C, 0x0F},
+      {"\x1b[96m", 0x0B, 0x07},
+      {"\x1b[104m", 0x17, 0x07},  // bright backgrounds keep their colour only
+      {"\x1b[7m", 0x70, 0x70},
+      {"\x1b[31;47;7m", 0x47, 0x70},
+      {"\x1b[5;32m", 0x82, 0x87},   // blink is bit 7
+      {"\x1b[4;3;9m", 0x07, 0x01},  // no colour form; underline on the monochrome adapter
+      {"\x1b[38;5;12m", 0x09, 0x07},
+      {"\x1b[38;5;196m", 0x04, 0x07},  // 256 colours snap to the nearest
+      {"\x1b[38;5;226m", 0x0E, 0x07},
+      {"\x1b[38;5;250m", 0x07, 0x07},
+      {"\x1b[48;5;17m", 0x17, 0x07},
+      {"\x1b[38;2;200;100;0m", 0x06, 0x07},  // RGB snaps too
+      {"\x1b[38;2;10;250;240m", 0x0B, 0x07},
+      {"\x1b[48;2;160;0;0m", 0x47, 0x07},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    screen.Feed("\x1b[0m\x1b[" + std::to_string(row) + "H" + c.sgr + "x");
+    EXPECT_EQ(PcAttributeOf(Style(row, 1), false), c.colour) << "case " << row;
+    EXPECT_EQ(PcAttributeOf(Style(row, 1), true), c.monochrome) << "case " << row;
+    ++row;
   }
 }
 
@@ -174,22 +200,20 @@ TEST_F(ShellScreenTest, AlternateScreenComesAndGoes) {
   }
 }
 
-std::string TextOf(Scrollback::Row row) {
-  std::string text;
-  for (std::size_t cell = 0; cell < row.size(); cell += 2) text += static_cast<char>(row[cell]);
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 TEST_F(ShellScreenTest, LinesLeavingTheTopOfTheMainScreenAreKeptWithTheirColours) {
   screen.Feed("\x1b[44m");
   for (int line = 1; line <= 30; ++line) screen.Feed("line " + std::to_string(line) + "\r\n");
   const Scrollback& history = screen.scrollback();
   ASSERT_EQ(history.size(), 6u);
-  EXPECT_EQ(TextOf(history.Line(0)), "line 1");
-  EXPECT_EQ(TextOf(history.Line(5)), "line 6");
-  EXPECT_EQ(history.Line(0)[1], 0x17);
+  EXPECT_EQ(history.Line(0).text, "line 1");
+  EXPECT_EQ(history.Line(5).text, "line 6");
+  // The blue background the line was written on is kept with it.
+  std::vector<Cell> row(80);
+  ExpandLine(history.Line(0), row);
+  EXPECT_EQ(row[0].style, Coloured(-1, 4));
   screen.Feed("\x1b[2S");  // scrolling up by a sequence keeps them too
-  EXPECT_EQ(TextOf(history.Line(7)), "line 8");
+  EXPECT_EQ(history.Line(7).text, "line 8");
 
   // Not a region below the top, nor the alternate screen.
   screen.Feed("\x1b[5;10r\x1b[10H\n\n\x1b[r");
@@ -209,6 +233,10 @@ TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
   };
   std::string full_screen;
   for (int row = 0; row < 25; ++row) full_screen += std::string(80, static_cast<char>('A' + row));
+  struct Size {
+    int rows;
+    int columns;
+  };
   struct Case {
     const char* name;
     std::string stream;
@@ -239,29 +267,28 @@ TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
       {"a broken character before it", "x\xE5\r" + flood(120, "after ")},
       {"a broken character, then lines that begin with UTF-8", "\xE5\r" + flood(120, "\xC3\xA9 ")},
   };
-  for (const Case& c : cases) {
-    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{777}}) {
-      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
-      HeadlessHost fast_host;
-      Pc fast_pc(fast_host);
-      ShellScreen fast(fast_pc);
-      HeadlessHost plain_host;
-      Pc plain_pc(plain_host);
-      ShellScreen plain(plain_pc);
-      plain.set_parse_everything(true);
-      for (std::size_t at = 0; at < c.stream.size(); at += piece) {
-        fast.Feed(std::string_view(c.stream).substr(at, piece));
-        plain.Feed(std::string_view(c.stream).substr(at, piece));
-      }
-      for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(fast_pc, row), RowText(plain_pc, row)) << row;
-      EXPECT_TRUE(std::ranges::equal(fast_pc.ActiveDisplay(), plain_pc.ActiveDisplay()));
-      EXPECT_EQ(fast_pc.console().CursorRow(), plain_pc.console().CursorRow());
-      EXPECT_EQ(fast_pc.console().CursorColumn(), plain_pc.console().CursorColumn());
-      EXPECT_EQ(fast.TakeBells(), plain.TakeBells());
-      ASSERT_EQ(fast.scrollback().pushed(), plain.scrollback().pushed());
-      for (std::size_t line = 0; line < plain.scrollback().size(); ++line) {
-        ASSERT_EQ(TextOf(fast.scrollback().Line(line)), TextOf(plain.scrollback().Line(line))) << line;
-        ASSERT_TRUE(std::ranges::equal(fast.scrollback().Line(line), plain.scrollback().Line(line))) << line;
+  for (const Size size : {Size{25, 80}, Size{40, 120}, Size{60, 200}}) {
+    for (const Case& c : cases) {
+      for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{4096}, std::size_t{777}}) {
+        SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece) + " at " +
+                     std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        ShellScreen fast(size.rows, size.columns);
+        ShellScreen plain(size.rows, size.columns);
+        plain.set_parse_everything(true);
+        for (std::size_t at = 0; at < c.stream.size(); at += piece) {
+          fast.Feed(std::string_view(c.stream).substr(at, piece));
+          plain.Feed(std::string_view(c.stream).substr(at, piece));
+        }
+        for (int row = 1; row <= size.rows; ++row) EXPECT_EQ(ShellRow(fast, row), ShellRow(plain, row)) << row;
+        EXPECT_TRUE(fast.grid().cells == plain.grid().cells);
+        EXPECT_EQ(fast.cursor().row, plain.cursor().row);
+        EXPECT_EQ(fast.cursor().col, plain.cursor().col);
+        EXPECT_EQ(fast.TakeBells(), plain.TakeBells());
+        ASSERT_EQ(fast.scrollback().pushed(), plain.scrollback().pushed());
+        for (std::size_t line = 0; line < plain.scrollback().size(); ++line) {
+          ASSERT_EQ(fast.scrollback().Line(line).text, plain.scrollback().Line(line).text) << line;
+          ASSERT_TRUE(fast.scrollback().Line(line) == plain.scrollback().Line(line)) << line;
+        }
       }
     }
   }
@@ -277,9 +304,9 @@ TEST_F(ShellScreenTest, Utf8CutBetweenReadsIsJoined) {
   screen.Feed(
       "\x80"
       "c");
-  EXPECT_EQ(Row(1),
-            "a\xC4"
-            "b\xFE c");  // the emoji is wide
+  EXPECT_EQ(Row(1), "a\u2500b\U0001F600c");
+  EXPECT_EQ(screen.grid().At(0, 3).width, 2);  // the emoji is wide
+  EXPECT_EQ(screen.grid().At(0, 4).width, 0);
 }
 
 // libvterm gives them a width of -1: the cursor went back a column, and an HTS at the first
@@ -290,24 +317,23 @@ TEST_F(ShellScreenTest, C1ControlsInUtf8ShowAsBlanks) {
       std::string("ab\xC2\x81"
                   "c\r\xC2\0\x9B\x1bHd",
                   12));
-  EXPECT_EQ(Row(1),
-            "\xFF"
-            "d\xFF"
-            "c");
+  EXPECT_EQ(Row(1), "\u00A0d\u00A0c");
   ExpectCursor(1, 3);
 }
 
 TEST_F(ShellScreenTest, BrokenUtf8IsOneReplacementGlyph) {
   screen.Feed("a\xE2\x94");
   screen.Feed("x");
-  EXPECT_EQ(Row(1), "a\xFEx");
+  EXPECT_EQ(Row(1), "a\uFFFDx");
 }
 
-TEST_F(ShellScreenTest, UnicodeBecomesCodePage437) {
-  screen.Feed("\xC3\xA9 \xE2\x95\x94\xE2\x95\x90 \xE2\x82\xAC \xE4\xB8\xAD|");
-  // é, box drawing, the euro (not in the code page), a wide character taking two cells
-  EXPECT_EQ(Row(1),
-            std::string("\x82 \xC9\xCD ") + char(kReplacementGlyph) + " " + char(kReplacementGlyph) + " |");
+TEST_F(ShellScreenTest, UnicodeIsKeptAsWritten) {
+  // é, box drawing, the euro, a wide character, a combining mark, a private-use symbol
+  screen.Feed("\xC3\xA9 \xE2\x95\x94\xE2\x95\x90 \xE2\x82\xAC \xE4\xB8\xAD|e\xCC\x81 \xEE\x82\xB0");
+  EXPECT_EQ(Row(1), "\u00E9 \u2554\u2550 \u20AC \u4E2D|e\u0301 \uE0B0");
+  EXPECT_EQ(screen.grid().At(0, 7).width, 2);
+  EXPECT_EQ(screen.grid().At(0, 10).chars[1], U'\u0301');
+  ExpectCursor(1, 14);
 }
 
 TEST_F(ShellScreenTest, RepeatRepeatsTheLastGlyphAndNeverHangs) {
@@ -325,21 +351,20 @@ TEST_F(ShellScreenTest, RepeatRepeatsTheLastGlyphAndNeverHangs) {
       {{lone_mark + "\x1b[5by"}, "y"},
       {{lone_mark + "\x1b]0;title\x07\x1b(\x1b[2by"}, "y"},
       {{lone_mark + "\x1b[?2b\x1b[2 by"}, "y"},  // not REP at all
-      {{"x" + lone_mark + "\x1b[2b"}, "xxx"},    // the mark combines with the x
+      {{"x" + lone_mark + "\x1b[2b"}, "x\u0301x\u0301x\u0301"},  // the mark combines with the x
       {{"x\x1b[5G" + lone_mark + "\x1b[2b"}, "x"},
   };
   int row = 1;
   for (const Case& c : cases) {
-    ShellScreen fresh(pc);
-    pc.console().Locate(row, 1);
+    ShellScreen fresh(25, 80);
     for (const std::string& piece : c.pieces) fresh.Feed(piece);
-    EXPECT_EQ(Row(row), c.row) << "case " << row;
+    EXPECT_EQ(ShellRow(fresh, 1), c.row) << "case " << row;
     ++row;
   }
   // The alignment pattern writes glyphs of its own; a REP after it must not trust them.
-  ShellScreen fresh(pc);
+  ShellScreen fresh(25, 80);
   fresh.Feed(lone_mark + "\x1b#8\x1b[2b");
-  EXPECT_EQ(Row(1), std::string(80, 'E'));
+  EXPECT_EQ(ShellRow(fresh, 1), std::string(80, 'E'));
 }
 
 TEST_F(ShellScreenTest, SequencesWithMoreParametersThanLibvtermHoldsAreDropped) {
@@ -349,16 +374,16 @@ TEST_F(ShellScreenTest, SequencesWithMoreParametersThanLibvtermHoldsAreDropped) 
     return s + last + "m";
   };
   screen.Feed(sgr(15, "31") + "a");  // 16 parameters: all there is room for
-  EXPECT_EQ(Attribute(1, 1), 0x04);
+  EXPECT_EQ(Style(1, 1), Coloured(1));
   screen.Feed("\x1b[0m" + sgr(16, "31") + "b");  // one more
-  EXPECT_EQ(Attribute(1, 2), 0x07);
+  EXPECT_EQ(Style(1, 2), CellStyle{});
   const std::string split = sgr(40, "1:2:3:31");
   screen.Feed(split.substr(0, 50));
   screen.Feed(split.substr(50) + "c");
   screen.Feed(sgr(20, "0").substr(0, 50) + "\x1b[32md");  // an escape ends it and counts
   EXPECT_EQ(Row(1), "abcd");
-  EXPECT_EQ(Attribute(1, 3), 0x07);
-  EXPECT_EQ(Attribute(1, 4), 0x02);
+  EXPECT_EQ(Style(1, 3), CellStyle{});
+  EXPECT_EQ(Style(1, 4), Coloured(2));
 }
 
 // libvterm read past its input when the ESC of a string's ST did not come right before the
@@ -380,41 +405,61 @@ TEST_F(ShellScreenTest, StringTerminatorsReachLibvtermWhole) {
   };
   int row = 1;
   for (const auto& pieces : cases) {
-    ShellScreen fresh(pc);
-    pc.console().Locate(row, 1);
+    ShellScreen fresh(25, 80);
     for (const std::string& piece : pieces) {
       const auto exact = std::make_unique<char[]>(piece.size());
       std::copy(piece.begin(), piece.end(), exact.get());
       fresh.Feed({exact.get(), piece.size()});
     }
-    EXPECT_EQ(Row(row), "x") << "case " << row;
+    EXPECT_EQ(ShellRow(fresh, 1), "x") << "case " << row;
     ++row;
   }
 }
 
 TEST_F(ShellScreenTest, CursorPositionVisibilityAndShape) {
+  EXPECT_EQ(screen.CursorStyle(), 0);  // the terminal's own until a program sets one
   screen.Feed("\x1b[5;10H");
   ExpectCursor(5, 10);
   screen.Feed("\x1b[?25l");
-  EXPECT_FALSE(pc.console().CursorVisible());
+  EXPECT_FALSE(screen.CursorVisible());
   screen.Feed("\x1b[?25h\x1b[2 q");
-  EXPECT_TRUE(pc.console().CursorVisible());
-  EXPECT_EQ(pc.console().CursorStart(), 0);
-  EXPECT_EQ(pc.console().CursorEnd(), 7);
-  screen.Feed("\x1b[6 q");  // a bar has no PC form: the usual underline
-  EXPECT_EQ(pc.console().CursorStart(), 6);
-  EXPECT_EQ(pc.console().CursorEnd(), 7);
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorStyle(), 2);
+  screen.Feed("\x1b[5 q");
+  EXPECT_EQ(screen.CursorStyle(), 5);
 }
 
-TEST_F(ShellScreenTest, OutputContinuesBelowWhatTheConsolePrinted) {
-  pc.console().PrintLine("Tambrix banner");
+TEST_F(ShellScreenTest, TitlesAndMouseModesAreKeptPrintable) {
+  screen.Feed("\x1b]2;build \xE2\x9C\x93\x07\x1b]1;icon\x1b\\");
+  EXPECT_EQ(screen.requests().title, "build \u2713");
+  EXPECT_EQ(screen.requests().icon_name, "icon");
+  screen.Feed("\x1b]0;a\x01\xC2\x9B" "b\x07");  // controls never reach the terminal
+  EXPECT_EQ(screen.requests().title, "ab");
+  screen.Feed("\x1b[?1002h");
+  EXPECT_EQ(screen.requests().mouse, VTERM_PROP_MOUSE_DRAG);
+  screen.Feed("\x1b[?1002l");
+  EXPECT_EQ(screen.requests().mouse, VTERM_PROP_MOUSE_NONE);
+}
+
+// Rows that would put the cursor below a new bottom leave through the top into the history;
+// columns are cut or added at the right, and libvterm's idea of the size follows.
+TEST_F(ShellScreenTest, ResizeKeepsTheCursorsRowsAndTheTopLeft) {
+  for (int line = 1; line <= 24; ++line) screen.Feed("line " + std::to_string(line) + "\r\n");
   screen.Feed("$ ");
-  EXPECT_EQ(Row(1), "Tambrix banner");
-  EXPECT_EQ(Row(2), "$");
-  ExpectCursor(2, 3);
-  pc.console().Locate(10, 5);
-  screen.Feed("x");
-  EXPECT_EQ(Row(10), "    x");
+  screen.Resize(20, 100);
+  EXPECT_EQ(screen.rows(), 20);
+  EXPECT_EQ(screen.columns(), 100);
+  EXPECT_EQ(screen.scrollback().size(), 5u);
+  EXPECT_EQ(Row(1), "line 6");
+  EXPECT_EQ(Row(20), "$");
+  ExpectCursor(20, 3);
+  screen.Feed("\x1b[999;999H\x1b[6n");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[20;100R");
+  screen.Resize(40, 30);
+  EXPECT_EQ(Row(1), "line 6");
+  ExpectCursor(20, 30);
+  screen.Feed("\x1b[999;999H\x1b[6n");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[40;30R");
 }
 
 TEST_F(ShellScreenTest, AnswersQueries) {
@@ -443,7 +488,7 @@ TEST_F(ShellScreenTest, StatusRequestsAreAnsweredAndNeverReachLibvtermBroken) {
       {{"\x1bP$qm\x18\x1bP$qm\x1a"}, ""},  // cancelled
   };
   for (const Case& c : cases) {
-    ShellScreen fresh(pc);
+    ShellScreen fresh(25, 80);
     for (const std::string& piece : c.pieces) fresh.Feed(piece);
     EXPECT_EQ(fresh.TakeOutput(), c.answer) << c.pieces.front();
   }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
 
 namespace tambrix {
 namespace {
@@ -13,9 +11,7 @@ struct TypedKeystrokesTest : ::testing::Test {
     TypeKeystroke(keyboard, key);
     return screen.TakeOutput();
   }
-  HeadlessHost host;
-  Pc pc{host};
-  ShellScreen screen{pc};
+  ShellScreen screen{25, 80};
   ShellKeyboard keyboard{screen};
 };
 

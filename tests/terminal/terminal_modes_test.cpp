@@ -61,8 +61,31 @@ TEST(TerminalModes, PutsBackTheCursorStyleTheTerminalReported) {
   modes.TakeAnswer(kSteadyUnderline);
   EXPECT_TRUE(Has(modes.Stop(), "\x1b[4 q"));
   EXPECT_TRUE(Has(modes.ForPlainShell(), "\x1b[4 q"));
-  EXPECT_TRUE(modes.Stop().ends_with("\x1b[?1049l")) << "the main screen last";
   EXPECT_FALSE(Has(modes.ForPlainShell(), "\x1b[?1049l"));
+}
+
+// The screen is the one the terminal shows until a switch; the kitty protocol's modes are kept
+// per screen, so each screen gets ours pushed and popped; mouse reporting comes in the SGR
+// encoding and goes at the end; the terminal's title is saved first and restored last.
+TEST(TerminalModes, ScreensMouseAndTitlesAreUndoneOnTheWayOut) {
+  TerminalModes modes;
+  const std::string start = modes.Start();
+  EXPECT_TRUE(start.starts_with("\x1b[22;0t"));
+  EXPECT_FALSE(Has(start, "\x1b[?1049h"));
+  EXPECT_FALSE(Has(modes.Stop(), "\x1b[?1049l"));
+  EXPECT_TRUE(modes.Stop().ends_with("\x1b[23;0t"));
+
+  EXPECT_EQ(modes.SwitchScreen(true), "\x1b[?1049h\x1b[>31u");
+  EXPECT_EQ(modes.SwitchScreen(true), "");
+  EXPECT_TRUE(modes.Stop().ends_with("\x1b[?1049l\x1b[<u\x1b[23;0t")) << "the main screen last";
+  EXPECT_EQ(modes.SwitchScreen(false), "\x1b[<u\x1b[?1049l");
+
+  EXPECT_EQ(modes.SetMouse(2), "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1002h\x1b[?1006h");
+  EXPECT_EQ(modes.SetMouse(2), "");
+  EXPECT_TRUE(Has(modes.Stop(), "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"));
+  EXPECT_TRUE(Has(modes.Start(), "\x1b[?1002h\x1b[?1006h")) << "again after a stop and continue";
+  EXPECT_EQ(modes.SetMouse(0), "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l");
+  EXPECT_FALSE(Has(modes.Stop(), "\x1b[?1006l"));
 }
 
 TEST(TerminalModes, LearnsOfSynchronizedOutput) {
