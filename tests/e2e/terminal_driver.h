@@ -65,6 +65,18 @@ class TerminalDriver {
         this);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_enable_altscreen(screen_, 1);
+    static const VTermScreenCallbacks kCallbacks = {
+        .sb_pushline =
+            [](int columns, const VTermScreenCell* cells, void* user) {
+              std::string text;
+              for (int column = 0; column < columns; ++column) {
+                AppendUtf8(text, cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]));
+              }
+              static_cast<TerminalDriver*>(user)->history_.push_back(text.erase(text.find_last_not_of(' ') + 1));
+              return 1;
+            },
+    };
+    vterm_screen_set_callbacks(screen_, &kCallbacks, this);
     vterm_screen_reset(screen_, 1);
   }
   // The program is hung up and waited for, so it cannot go on writing into a test's folders
@@ -192,6 +204,16 @@ class TerminalDriver {
   const std::vector<ScreenCell>& alternate_screen_at_leave() const { return alternate_at_leave_; }
   std::string RowAtLeave(int row) const { return RowOf(alternate_at_leave_, row); }
 
+  // The lines that scrolled off the top of the terminal's main screen into its history, oldest
+  // first, as text.
+  const std::vector<std::string>& history() const { return history_; }
+  // A cell as the terminal keeps it: characters, colours and attributes.
+  VTermScreenCell RawCell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell;
+  }
+
   std::vector<ScreenCell> Cells() const {
     std::vector<ScreenCell> cells;
     for (int row = 0; row < rows_; ++row) {
@@ -273,6 +295,7 @@ class TerminalDriver {
   bool closed_ = false;
   Clock::time_point last_output_{};
   std::vector<ScreenCell> alternate_at_leave_;
+  std::vector<std::string> history_;
 };
 
 }  // namespace tambrix::e2e
