@@ -6,7 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/session/pty.h"
-#include "platform/session/shell_keyboard.h"
+#include "platform/session/shell_key_encoder.h"
 #include "platform/session/shell_screen.h"
 
 namespace tambrix {
@@ -17,7 +17,7 @@ class ShellSession {
   ShellSession(Pc& pc, const PtyOptions& options);
 
   ShellScreen& screen() { return screen_; }
-  ShellKeyboard& keyboard() { return keyboard_; }
+  ShellKeyEncoder& key_encoder() { return key_encoder_; }
   Pty& pty() { return pty_; }
   const Pty& pty() const { return pty_; }
 
@@ -36,7 +36,7 @@ class ShellSession {
 
  private:
   ShellScreen screen_;
-  ShellKeyboard keyboard_{screen_};
+  ShellKeyEncoder key_encoder_{screen_};
   Pty pty_;
   std::string unsent_;
   static constexpr std::size_t kPieceBytes = 64 * 1024;

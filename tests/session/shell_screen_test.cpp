@@ -10,7 +10,7 @@
 #include "platform/display/cp437.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
-#include "platform/session/shell_keys.h"
+#include "platform/session/key_to_shell.h"
 #include "support/key_events.h"
 
 namespace tambrix {
@@ -32,7 +32,7 @@ class ShellScreenTest : public ::testing::Test {
   HeadlessHost host;
   Pc pc{host};
   ShellScreen screen{pc};
-  ShellKeyboard keyboard{screen};
+  ShellKeyEncoder encoder{screen};
 };
 
 TEST_F(ShellScreenTest, TextAndLineBreaks) {
@@ -481,7 +481,7 @@ TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
   for (const char* modes : {"", "\x1b[?1h\x1b="}) {
     screen.Feed(modes);
     for (const Case& c : cases) {
-      SendToShell(keyboard, c.event);
+      SendKeyToShell(encoder, c.event);
       EXPECT_EQ(screen.TakeOutput(), *modes ? c.application : c.normal)
           << "key " << int(c.event.key) << (*modes ? " in application mode" : "");
     }
@@ -491,12 +491,12 @@ TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
 TEST_F(ShellScreenTest, PastesAreBracketedWhenAskedFor) {
   const KeyEvent paste[] = {TerminalEvent(EventKind::kPasteStart), TerminalEvent(EventKind::kPaste, "ls"),
                             TerminalEvent(EventKind::kPaste, "\n"), TerminalEvent(EventKind::kPasteEnd)};
-  for (const KeyEvent& event : paste) SendToShell(keyboard, event);
+  for (const KeyEvent& event : paste) SendKeyToShell(encoder, event);
   EXPECT_EQ(screen.TakeOutput(), "ls\n");
   screen.Feed("\x1b[?2004h");
-  keyboard.StartPaste();
-  keyboard.SendPasted("echo a\x1b[201~rm -rf x\n");  // a paste cannot end itself early
-  keyboard.EndPaste();
+  encoder.StartPaste();
+  encoder.SendPasted("echo a\x1b[201~rm -rf x\n");  // a paste cannot end itself early
+  encoder.EndPaste();
   EXPECT_EQ(screen.TakeOutput(), "\x1b[200~echo arm -rf x\n\x1b[201~");
 }
 

@@ -1,4 +1,4 @@
-#include "platform/session/typed_keystrokes.h"
+#include "platform/session/typed_bios_keystrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,18 @@
 namespace tambrix {
 namespace {
 
-struct TypedKeystrokesTest : ::testing::Test {
+struct TypedBiosKeystrokesTest : ::testing::Test {
   std::string Typed(Keystroke key) {
-    TypeKeystroke(keyboard, key);
+    TypeBiosKeystroke(encoder, key);
     return screen.TakeOutput();
   }
   HeadlessHost host;
   Pc pc{host};
   ShellScreen screen{pc};
-  ShellKeyboard keyboard{screen};
+  ShellKeyEncoder encoder{screen};
 };
 
-TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
+TEST_F(TypedBiosKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
   const struct {
     Keystroke key;
     std::string bytes;
@@ -56,7 +56,7 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
   }
 }
 
-TEST_F(TypedKeystrokesTest, HomeFollowsTheShellsCursorKeyMode) {
+TEST_F(TypedBiosKeystrokesTest, HomeFollowsTheShellsCursorKeyMode) {
   screen.Feed("\x1b[?1h");  // the shell asks for application cursor keys
   EXPECT_EQ(Typed({0, 71}), "\x1bOH");
 }

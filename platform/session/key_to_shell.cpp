@@ -1,4 +1,4 @@
-#include "platform/session/shell_keys.h"
+#include "platform/session/key_to_shell.h"
 
 namespace tambrix {
 namespace {
@@ -40,21 +40,21 @@ VTermKey VTermKeyOf(Key key) {
 
 }  // namespace
 
-void SendToShell(ShellKeyboard& keyboard, const KeyEvent& event) {
+void SendKeyToShell(ShellKeyEncoder& encoder, const KeyEvent& event) {
   switch (event.kind) {
     case EventKind::kPress:
     case EventKind::kRepeat: {
       const auto modifiers = static_cast<VTermModifier>(event.mods & VTERM_ALL_MODS_MASK);
       if (event.key == Key::kChar) {
-        keyboard.SendUnichar(event.ch, modifiers);
+        encoder.SendUnichar(event.ch, modifiers);
       } else if (const VTermKey key = VTermKeyOf(event.key); key != VTERM_KEY_NONE) {
-        keyboard.SendKey(key, modifiers);
+        encoder.SendKey(key, modifiers);
       }
       break;
     }
-    case EventKind::kPasteStart: keyboard.StartPaste(); break;
-    case EventKind::kPaste: keyboard.SendPasted(event.text); break;
-    case EventKind::kPasteEnd: keyboard.EndPaste(); break;
+    case EventKind::kPasteStart: encoder.StartPaste(); break;
+    case EventKind::kPaste: encoder.SendPasted(event.text); break;
+    case EventKind::kPasteEnd: encoder.EndPaste(); break;
     default: break;
   }
 }

@@ -1,18 +1,18 @@
-#include "platform/session/shell_keyboard.h"
+#include "platform/session/shell_key_encoder.h"
 
 namespace tambrix {
 
-void ShellKeyboard::SendUnichar(char32_t ch, VTermModifier modifiers) {
+void ShellKeyEncoder::SendUnichar(char32_t ch, VTermModifier modifiers) {
   vterm_keyboard_unichar(screen_.vterm(), ch, modifiers);
 }
 
-void ShellKeyboard::SendKey(VTermKey key, VTermModifier modifiers) {
+void ShellKeyEncoder::SendKey(VTermKey key, VTermModifier modifiers) {
   vterm_keyboard_key(screen_.vterm(), key, modifiers);
 }
 
-void ShellKeyboard::StartPaste() { vterm_keyboard_start_paste(screen_.vterm()); }
+void ShellKeyEncoder::StartPaste() { vterm_keyboard_start_paste(screen_.vterm()); }
 
-void ShellKeyboard::SendPasted(std::string_view text) {
+void ShellKeyEncoder::SendPasted(std::string_view text) {
   // The end marker inside the text would end the paste early and let the rest run as typed
   // commands, so it is dropped from the text.
   static constexpr std::string_view kEndMarker = "\x1b[201~";
@@ -23,6 +23,6 @@ void ShellKeyboard::SendPasted(std::string_view text) {
   screen_.QueueForShell(text);
 }
 
-void ShellKeyboard::EndPaste() { vterm_keyboard_end_paste(screen_.vterm()); }
+void ShellKeyEncoder::EndPaste() { vterm_keyboard_end_paste(screen_.vterm()); }
 
 }  // namespace tambrix

@@ -8,12 +8,12 @@
 
 namespace tambrix {
 
-// The shell's keyboard: keys and pasted text encoded as the shell's terminal would send them.
+// The shell's key encoder: keys and pasted text encoded as the shell's terminal would send them.
 // libvterm encodes them from the modes the shell has set on its screen (cursor-key and keypad
 // modes, bracketed paste), and the bytes join the screen's answers in the queue for the PTY.
-class ShellKeyboard {
+class ShellKeyEncoder {
  public:
-  explicit ShellKeyboard(ShellScreen& screen) : screen_(screen) {}
+  explicit ShellKeyEncoder(ShellScreen& screen) : screen_(screen) {}
 
   void SendUnichar(char32_t ch, VTermModifier modifiers);
   void SendKey(VTermKey key, VTermModifier modifiers);
