@@ -400,7 +400,8 @@ int ShellScreen::SetTermProp(VTermProp prop, const VTermValue& value) {
       }
       break;
     }
-    default: break;  // titles, mouse modes, reverse screen and cursor blink have no PC form
+    case VTERM_PROP_MOUSE: mouse_mode_ = value.number; break;
+    default: break;  // titles, reverse screen and cursor blink have no PC form
   }
   return 1;
 }

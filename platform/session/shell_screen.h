@@ -44,6 +44,9 @@ class ShellScreen {
 
   bool AlternateScreen() const { return alternate_; }
 
+  // The mouse reporting the shell's program asked for: a VTERM_PROP_MOUSE value.
+  int mouse_mode() const { return mouse_mode_; }
+
   // The lines that scrolled off the top of the main screen.
   const Scrollback& scrollback() const { return scrollback_; }
 
@@ -91,6 +94,7 @@ class ShellScreen {
   std::string input_;                // the write being given to libvterm
   bool repeatable_ = false;          // the last glyph has a width, so REP can repeat it
   bool alternate_ = false;
+  int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
   std::array<std::uint8_t, Pc::kScreenBytes> other_screen_{};
   char held_back_[4] = {};  // an incomplete UTF-8 sequence from the end of the last piece
   std::size_t held_back_size_ = 0;

@@ -1,8 +1,15 @@
 #include "platform/session/shell_session.h"
 
+#include <termios.h>
+
 namespace tambrix {
 
-ShellSession::ShellSession(Pc& pc, const PtyOptions& options) : screen_(pc), pty_(Pty::Start(options)) {}
+// The shell's PTY gets the real terminal's settings, so its erase character is the one the
+// terminal sends for Backspace.
+ShellSession::ShellSession(Pc& pc, const PtyOptions& options)
+    : screen_(pc),
+      key_encoder_(screen_, options.modes ? options.modes->c_cc[VERASE] : ShellKeyEncoder::kDefaultErase),
+      pty_(Pty::Start(options)) {}
 
 // Reads are gathered into pieces of up to kPieceBytes before the screen sees them: the longer a
 // piece, the more of a flood scrolls away within it and need not be parsed.

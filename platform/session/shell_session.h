@@ -36,7 +36,7 @@ class ShellSession {
 
  private:
   ShellScreen screen_;
-  ShellKeyEncoder key_encoder_{screen_};
+  ShellKeyEncoder key_encoder_;
   Pty pty_;
   std::string unsent_;
   static constexpr std::size_t kPieceBytes = 64 * 1024;

@@ -19,6 +19,7 @@ constexpr int kNone = VTERM_MOD_NONE;
 constexpr int kShift = VTERM_MOD_SHIFT;
 constexpr int kCtrl = VTERM_MOD_CTRL;
 constexpr int kAlt = VTERM_MOD_ALT;
+constexpr std::uint8_t kCtrlBackspace = 0x7F;  // the character Ctrl+Backspace stores; Backspace's is 08h
 
 // The enhanced keyboard's extended keys that are not function keys.
 constexpr ExtendedKey kExtendedKeys[] = {
@@ -105,7 +106,7 @@ void TypeBiosKeystroke(ShellKeyEncoder& encoder, Keystroke key) {
   if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
     TypeExtended(encoder, key.scan);
   } else if (key.scan == scan::kBackspace) {
-    SendKey(encoder, VTERM_KEY_BACKSPACE, kNone);  // with Ctrl too: shells know no other form
+    SendKey(encoder, VTERM_KEY_BACKSPACE, key.ch == kCtrlBackspace ? kCtrl : kNone);
   } else if (key.ch == '\r' && made_by_key) {
     SendKey(encoder, VTERM_KEY_ENTER, kNone);
   } else if (key.ch < 0x20 && made_by_key) {

@@ -103,6 +103,9 @@ TEST(HistoryKeys, ShiftWithPageAndArrowKeysMoveTheViewOtherKeysLeaveIt) {
   EXPECT_TRUE(LeavesHistory(KeyPress(Key::kChar, 0, EventKind::kPaste)));
   EXPECT_FALSE(LeavesHistory(KeyPress(Key::kLeftShift, mod::kShift)));
   EXPECT_FALSE(LeavesHistory(KeyPress(Key::kChar, 0, EventKind::kRelease)));
+  EXPECT_TRUE(LeavesHistory(MouseInput(MouseAction::kPress, 4, 0, 0)));  // the wheel, or a click
+  EXPECT_FALSE(LeavesHistory(MouseInput(MouseAction::kMotion, 0, 3, 3)));
+  EXPECT_FALSE(LeavesHistory(TerminalEvent(EventKind::kFocusIn)));
 }
 
 }  // namespace
