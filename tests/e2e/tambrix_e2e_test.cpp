@@ -418,6 +418,14 @@ TEST(TambrixEndToEnd, MouseReportsReachOnlyAProgramThatAskedForThem) {
   EXPECT_TRUE(driver->WaitForRow(8, " 1b 5b 3c 30 3b 35 3b 33 4d")) << driver->ScreenText();
 }
 
+// A click while Ctrl and Alt are held is no key of a chord: their release still wakes.
+TEST(TambrixEndToEnd, AClickDoesNotCancelCtrlAndAltHeld) {
+  World world;
+  auto driver = StartSession(world, {}, 25, 80, true);
+  driver->Send(std::string(kKittyCtrlAltDown) + "\x1b[<24;5;3M\x1b[<24;5;3m" + kCtrlAltUp);
+  EXPECT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+}
+
 // The terminal gets back the cursor style it reported, and was asked for no keyboard protocol
 // it does not speak.
 TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn) {
