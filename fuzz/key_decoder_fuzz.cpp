@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       flags = shift_state.Apply(e, flags);
       HotKeyDown(flags, 12, 115);
       if (e.kind == EventKind::kPaste && e.text.empty()) std::abort();
+      constexpr int kLastMouseButton = 11;
+      if (e.kind == EventKind::kMouse &&
+          (e.mouse.column < 0 || e.mouse.row < 0 || e.mouse.button > kLastMouseButton)) {
+        std::abort();
+      }
     }
   };
   std::size_t pos = 1;

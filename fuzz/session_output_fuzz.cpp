@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/session/shell_keyboard.h"
+#include "platform/session/shell_key_encoder.h"
 #include "platform/session/shell_screen.h"
 #include "platform/terminal/renderer.h"
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer.Render(picture, frame);
     CheckFrame(frame);
   }
-  ShellKeyboard(screen).SendKey(VTERM_KEY_UP, VTERM_MOD_NONE);
+  ShellKeyEncoder(screen).SendKey(VTERM_KEY_UP, VTERM_MOD_NONE);
   screen.TakeOutput();
   return 0;
 }

@@ -32,6 +32,7 @@ bool LeavesHistory(const KeyEvent& event) {
     case EventKind::kRepeat: return event.key < Key::kLeftShift;
     case EventKind::kPasteStart:
     case EventKind::kPaste: return true;
+    case EventKind::kMouse: return event.mouse.action == MouseAction::kPress;  // a click or the wheel
     default: return false;
   }
 }

@@ -15,7 +15,7 @@ namespace tambrix {
 std::optional<int> HistoryStep(const KeyEvent& event, int rows);
 
 // True for what reaches the shell as input, and so returns the terminal to the live screen;
-// modifier keys pressed on their own and releases do not.
+// modifier keys pressed on their own, releases and mouse motion do not.
 bool LeavesHistory(const KeyEvent& event);
 
 // The shell's scrollback on the real terminal while Tambrix sleeps: the lines in view, the oldest

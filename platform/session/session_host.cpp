@@ -12,9 +12,9 @@
 #include "platform/display/cp437.h"
 #include "platform/pc.h"
 #include "platform/resident_services.h"
+#include "platform/session/key_to_shell.h"
 #include "platform/session/relay.h"
-#include "platform/session/shell_keys.h"
-#include "platform/session/typed_keystrokes.h"
+#include "platform/session/typed_bios_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/pc_picture.h"
@@ -137,7 +137,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     // A copy that disarmed is no longer there for the keyboard: the chord is the shell's too, so
     // that a copy started inside it gets its hot key.
     terminal_.FollowShift(pc_, event);
-    SendToShell(session_->keyboard(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
+    SendKeyToShell(session_->key_encoder(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
     echo_awaited_ = true;
     return;
   }
@@ -158,7 +158,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     return;
   }
   if (history_.Active() && LeavesHistory(event)) ShowLive();
-  SendToShell(session_->keyboard(), event);
+  SendKeyToShell(session_->key_encoder(), event);
   echo_awaited_ = true;
 }
 
@@ -203,7 +203,7 @@ bool SessionHost::ReadShell() {
 // The shell reads the PC's keyboard buffer: the timer puts the queued keystrokes there.
 void SessionHost::TypeKeyboardBuffer() {
   while (const std::optional<Keystroke> key = pc_.PopKey()) {
-    TypeKeystroke(session_->keyboard(), *key);
+    TypeBiosKeystroke(session_->key_encoder(), *key);
     echo_awaited_ = true;
   }
 }

@@ -1,9 +1,15 @@
 #include "platform/session/shell_session.h"
 
+#include <termios.h>
+
 namespace tambrix {
 
+// The shell's PTY gets the real terminal's settings, so its erase character is the one the
+// terminal sends for Backspace.
 ShellSession::ShellSession(const PtyOptions& options)
-    : screen_(options.rows, options.columns), pty_(Pty::Start(options)) {}
+    : screen_(options.rows, options.columns),
+      key_encoder_(screen_, options.modes ? options.modes->c_cc[VERASE] : ShellKeyEncoder::kDefaultErase),
+      pty_(Pty::Start(options)) {}
 
 void ShellSession::Resize(int rows, int columns) {
   if (rows == screen_.rows() && columns == screen_.columns()) return;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/session/pty.h"
-#include "platform/session/shell_keyboard.h"
+#include "platform/session/shell_key_encoder.h"
 #include "platform/session/shell_screen.h"
 
 namespace tambrix {
@@ -17,7 +17,7 @@ class ShellSession {
   explicit ShellSession(const PtyOptions& options);
 
   ShellScreen& screen() { return screen_; }
-  ShellKeyboard& keyboard() { return keyboard_; }
+  ShellKeyEncoder& key_encoder() { return key_encoder_; }
   Pty& pty() { return pty_; }
   const Pty& pty() const { return pty_; }
 
@@ -39,7 +39,7 @@ class ShellSession {
 
  private:
   ShellScreen screen_;
-  ShellKeyboard keyboard_{screen_};
+  ShellKeyEncoder key_encoder_;
   Pty pty_;
   std::string unsent_;
   static constexpr std::size_t kPieceBytes = 64 * 1024;

@@ -228,6 +228,35 @@ class CsiParams {
   std::vector<std::vector<int>> fields_;
 };
 
+// A mouse report: `code` holds the button in its two low bits (3: a release in the older form,
+// or motion with no button), 64 marks the wheel and 128 the extra buttons; Shift adds 4, Alt 8,
+// Ctrl 16 and motion 32. `column` and `row` count from 1; `released` is the SGR form's release.
+KeyEvent MouseEvent(int code, int column, int row, bool released) {
+  constexpr int kLow = 3;
+  constexpr int kMotion = 32;
+  constexpr int kWheel = 64;
+  constexpr int kExtra = 128;
+  KeyEvent e = Marker(EventKind::kMouse);
+  e.mods = static_cast<std::uint8_t>((code >> 2) & (mod::kShift | mod::kAlt | mod::kCtrl));
+  const int low = code & kLow;
+  const bool no_button = (code & (kWheel | kExtra)) == 0 && low == kLow;
+  int first_button = 1;
+  if (code & kExtra) {
+    first_button = 8;
+  } else if (code & kWheel) {
+    first_button = 4;
+  }
+  e.mouse.button = static_cast<std::uint8_t>(no_button ? 0 : first_button + low);
+  if (code & kMotion) {
+    e.mouse.action = MouseAction::kMotion;
+  } else if (released || no_button) {
+    e.mouse.action = MouseAction::kRelease;
+  }
+  e.mouse.column = std::max(column - 1, 0);
+  e.mouse.row = std::max(row - 1, 0);
+  return e;
+}
+
 // A key given by a code (kitty's key code, or the character of modifyOtherKeys). `shifted` and
 // `base` are kitty's alternate keys (0 when not given); `text` its associated text.
 void EmitCodeKey(int code, int shifted, int base, std::uint8_t mods, EventKind kind, const CsiParams* text,
@@ -391,6 +420,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view in, bool final, std::vecto
 }
 
 std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final, std::vector<KeyEvent>& out) {
+  if (in.size() > 2 && in[2] == 'M') return DecodeOlderMouse(in, final, out);
   for (std::size_t i = 2; i < in.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(in[i]);
     if (byte >= 0x40 && byte <= 0x7E) {
@@ -412,6 +442,22 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final, std::vector<K
   // Not a sequence after all: the user typed Alt+[ and whatever follows is keys of its own.
   out.push_back(CharKey(U'[', mod::kAlt));
   return 2;
+}
+
+// ESC [ M b x y: the older mouse report, where each of the three values is one byte, 32 more than
+// the value. Cut short for good, the three bytes ESC [ M are dropped as an unknown report.
+std::size_t KeyDecoder::DecodeOlderMouse(std::string_view in, bool final, std::vector<KeyEvent>& out) {
+  constexpr std::size_t kLength = 6;
+  constexpr std::size_t kIntroducer = 3;
+  constexpr int kOffset = 32;
+  if (in.size() < kLength) {
+    if (!final) return 0;
+    out.push_back(Marker(EventKind::kReport, in.substr(0, kIntroducer)));
+    return kIntroducer;
+  }
+  const auto value = [&](std::size_t at) { return static_cast<std::uint8_t>(in[at]) - kOffset; };
+  out.push_back(MouseEvent(value(3), value(4), value(5), false));
+  return kLength;
 }
 
 // ESC P digit $ r ... ST: the answer to a status request, as a report. Nothing when the bytes are
@@ -457,6 +503,10 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
     out.push_back(e);
     return;
   }
+  if (marker == '<' && (final_byte == 'M' || final_byte == 'm') && !intermediates && numeric) {
+    out.push_back(MouseEvent(p.Get(0, 0, 0), p.Get(1, 0, 1), p.Get(2, 0, 1), final_byte == 'm'));
+    return;
+  }
   if (marker != 0 || intermediates || !numeric) {
     out.push_back(Marker(EventKind::kReport, seq));
     return;
@@ -499,13 +549,21 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
       break;
     }
     case 'Z': out.push_back(NamedKey(Key::kTab, mods | mod::kShift, kind)); break;
+    case 'I':
+    case 'O':
+      if (body.empty()) {
+        out.push_back(Marker(final_byte == 'I' ? EventKind::kFocusIn : EventKind::kFocusOut));
+      } else {
+        out.push_back(Marker(EventKind::kReport, seq));
+      }
+      break;
     default:
       if (body.empty() && (key = Lookup(kRxvtArrowKeys, final_byte))) {
         out.push_back(NamedKey(*key, mod::kShift));
       } else if (number <= 1 && (key = Lookup(kCsiLetterKeys, final_byte))) {
         out.push_back(NamedKey(*key, mods, kind));
       } else {
-        // A cursor position report, focus change or anything else that is not a key.
+        // A cursor position report or anything else that is not a key.
         out.push_back(Marker(EventKind::kReport, seq));
       }
   }

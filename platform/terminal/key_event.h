@@ -6,7 +6,8 @@
 namespace tambrix {
 
 // What the key decoder makes of the terminal's input: keys for the emulated keyboard and for the
-// shell underneath, pastes, and the terminal's answers to our queries.
+// shell underneath, pastes, mouse and focus reports for the shell, and the terminal's answers to
+// our queries.
 enum class EventKind : std::uint8_t {
   kPress,
   kRepeat,
@@ -15,6 +16,9 @@ enum class EventKind : std::uint8_t {
   kPasteStart,   // bracketed paste: kPasteStart, any number of kPaste, kPasteEnd
   kPaste,        // `text` holds pasted bytes as the terminal sent them
   kPasteEnd,
+  kMouse,          // a mouse report: `mouse` holds it, `mods` the Shift, Alt and Ctrl held
+  kFocusIn,        // the terminal's window gained the focus (focus reporting)
+  kFocusOut,       // and lost it
   kKeyboardFlags,  // reply to the keyboard protocol query: `value` holds the flags in force
   kReport,         // any other report of the terminal (device attributes, modes): `text` holds it
 };
@@ -96,6 +100,20 @@ inline constexpr std::uint8_t kNumLock = 0x80;
 // Shift, Ctrl, Alt and AltGr keys reported on their own.
 inline bool IsModifierKey(Key key) { return key >= Key::kLeftShift && key <= Key::kAltGr; }
 
+enum class MouseAction : std::uint8_t { kPress, kRelease, kMotion };
+
+// A mouse report, its cell counted from 0. Buttons are numbered as libvterm numbers them: 1-3
+// left, middle, right; 4-7 the wheel up, down, left, right; 8-11 the extra buttons; 0 none
+// (motion with no button held, or a release in the older report form, which does not say which
+// button went up).
+struct MouseReport {
+  MouseAction action = MouseAction::kPress;
+  std::uint8_t button = 0;
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
 struct KeyEvent {
   EventKind kind = EventKind::kPress;
   Key key = Key::kChar;
@@ -107,6 +125,7 @@ struct KeyEvent {
   bool mods_complete = false;
   int value = 0;
   std::string text;
+  MouseReport mouse;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -329,7 +329,9 @@ void TerminalHost::TakeKey(Pc& pc, const KeyEvent& event) {
     case EventKind::kPaste:
       for (Keystroke key : paste_keys_.Feed(event.text)) QueueKey(key);
       break;
-    default: break;  // releases; the hot-key chord, which is not served while the program is awake
+    // Releases; the hot-key chord, which is not served while the program is awake; mouse and
+    // focus reports, which are the shell's alone.
+    default: break;
   }
   FeedQueuedKeys(pc);
   if (std::exchange(beep_due_, false)) SoundBeep();

@@ -399,6 +399,40 @@ TEST(TambrixEndToEnd, ACtrlAltChordReachesTheShellWhereCtrlAndAltAreReported) {
   EXPECT_EQ(driver->ScreenText().find(kActionPrompt), std::string::npos);
 }
 
+// Keys reach bash as the bare terminal sends them, whatever protocol Tambrix speaks with the
+// terminal: Ctrl+Backspace is BS, Alt+b goes back a word, Ctrl+Enter runs the line.
+TEST(TambrixEndToEnd, KeysReachABashPromptAsTheBareTerminalSendsThem) {
+  World world;
+  auto driver = StartSession(world, {}, 25, 80, true);
+  driver->Send(KittyKeys("echo onee") + "\x1b[127;5u" + "\x1b[98;3u" + KittyKeys("X") + "\x1b[13;5u");
+  ASSERT_TRUE(driver->WaitForRow(5, "Xone")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(4), "$ echo Xone");
+}
+
+// A click reaches a program that asked for mouse reports, in the encoding it asked for, and
+// nothing of it reaches a shell that did not ask.
+TEST(TambrixEndToEnd, MouseReportsReachOnlyAProgramThatAskedForThem) {
+  World world;
+  auto driver = StartSession(world);
+  constexpr std::string_view kClick = "\x1b[<0;5;3M";
+  driver->Send(std::string(kClick) + "echo clean\r");
+  ASSERT_TRUE(driver->WaitForRow(5, "clean")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(4), "$ echo clean");
+
+  driver->Send("printf '\\e[?1000h\\e[?1006h';stty -icanon -echo;echo ready;od -An -tx1 -N9\r");
+  ASSERT_TRUE(driver->WaitForRow(7, "ready")) << driver->ScreenText();
+  driver->Send(kClick);
+  EXPECT_TRUE(driver->WaitForRow(8, " 1b 5b 3c 30 3b 35 3b 33 4d")) << driver->ScreenText();
+}
+
+// A click while Ctrl and Alt are held is no key of a chord: their release still wakes.
+TEST(TambrixEndToEnd, AClickDoesNotCancelCtrlAndAltHeld) {
+  World world;
+  auto driver = StartSession(world, {}, 25, 80, true);
+  driver->Send(std::string(kKittyCtrlAltDown) + "\x1b[<24;5;3M\x1b[<24;5;3m" + kCtrlAltUp);
+  EXPECT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+}
+
 // The terminal gets back the cursor style it reported, and was asked for no keyboard protocol
 // it does not speak.
 TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn) {

@@ -63,7 +63,7 @@ TEST_F(PtyTest, AResizeReachesTheShellAndItsScreen) {
   ShellSession session = Run({"/bin/sh", "-c", "read line; stty size"});
   session.Resize(30, 100);
   EXPECT_EQ(session.screen().columns(), 100);
-  session.keyboard().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  session.key_encoder().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
   session.SendInput();
   ReadUntilClosed(session);
   EXPECT_EQ(ShellRow(session.screen(), 2), "30 100");
@@ -81,9 +81,9 @@ TEST_F(PtyTest, ExitStatusAndFailureToStart) {
 TEST_F(PtyTest, KeysReachTheShell) {
   ShellSession session = Run({"/bin/sh", "-c", "read line; echo \"got $line\""});
   for (char32_t ch : U"abc") {
-    if (ch != 0) session.keyboard().SendUnichar(ch, VTERM_MOD_NONE);
+    if (ch != 0) session.key_encoder().SendUnichar(ch, VTERM_MOD_NONE);
   }
-  session.keyboard().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  session.key_encoder().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
   EXPECT_TRUE(session.SendInput());
   ReadUntilClosed(session);
   EXPECT_EQ(ShellRow(session.screen(), 1), "abc");  // the terminal's echo
@@ -107,7 +107,7 @@ TEST_F(PtyTest, ForegroundGroupTellsAJobFromThePrompt) {
   ShellSession session = Run({"/bin/sh", "-i"}, {{"PS1", "$ "}, {"ENV", ""}});
   ASSERT_TRUE(ReadUntil(session, [&](bool) { return ShellRow(session.screen(), 1).starts_with("$"); }));
   EXPECT_TRUE(session.pty().ShellInForeground());
-  session.keyboard().SendPasted("sleep 5\r");
+  session.key_encoder().SendPasted("sleep 5\r");
   session.SendInput();
   EXPECT_TRUE(ReadUntil(session, [&](bool) { return !session.pty().ShellInForeground(); }));
   EXPECT_GT(session.pty().ForegroundGroup(), 0);

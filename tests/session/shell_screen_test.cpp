@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/session/pc_region.h"
-#include "platform/session/shell_keys.h"
 #include "support/key_events.h"
 #include "support/shell_rows.h"
 
@@ -25,7 +24,6 @@ class ShellScreenTest : public ::testing::Test {
   }
 
   ShellScreen screen{25, 80};
-  ShellKeyboard keyboard{screen};
 };
 
 CellStyle Coloured(int foreground, int background = -1) {
@@ -495,54 +493,6 @@ TEST_F(ShellScreenTest, StatusRequestsAreAnsweredAndNeverReachLibvtermBroken) {
   // An ESC that ends the string without a backslash begins the next sequence.
   screen.Feed("\x1bP$qm\x1b[2;3H\x1b[6n");
   EXPECT_EQ(screen.TakeOutput(), "\x1b[2;3R");
-}
-
-TEST_F(ShellScreenTest, KeyEventsBecomeTheShellsBytes) {
-  struct Case {
-    KeyEvent event;
-    const char* normal;
-    const char* application;  // after the shell asked for application cursor keys and keypad
-  };
-  KeyEvent release = CharPress(U'a');
-  release.kind = EventKind::kRelease;
-  const Case cases[] = {
-      {CharPress(U'a'), "a", "a"},
-      {CharPress(U'\u00e9'), "\xC3\xA9", "\xC3\xA9"},
-      {CharPress(U'c', mod::kCtrl), "\x03", "\x03"},
-      {CharPress(U'x', mod::kAlt), "\x1bx", "\x1bx"},
-      {KeyPress(Key::kEnter), "\r", "\r"},
-      {KeyPress(Key::kBackspace), "\x7f", "\x7f"},
-      {KeyPress(Key::kUp), "\x1b[A", "\x1bOA"},
-      {KeyPress(Key::kHome), "\x1b[H", "\x1bOH"},
-      {KeyPress(Key::kRight, mod::kCtrl), "\x1b[1;5C", "\x1b[1;5C"},
-      {KeyPress(Key::kDelete), "\x1b[3~", "\x1b[3~"},
-      {KeyPress(Key::kF1), "\x1bOP", "\x1bOP"},
-      {KeyPress(Key::kF5), "\x1b[15~", "\x1b[15~"},
-      {KeyPress(Key::kKp7), "7", "\x1bOw"},
-      {KeyPress(Key::kKpEnter), "\n", "\x1bOM"},  // libvterm's choice for the keypad
-      {KeyPress(Key::kLeftCtrl), "", ""},
-      {release, "", ""},
-  };
-  for (const char* modes : {"", "\x1b[?1h\x1b="}) {
-    screen.Feed(modes);
-    for (const Case& c : cases) {
-      SendToShell(keyboard, c.event);
-      EXPECT_EQ(screen.TakeOutput(), *modes ? c.application : c.normal)
-          << "key " << int(c.event.key) << (*modes ? " in application mode" : "");
-    }
-  }
-}
-
-TEST_F(ShellScreenTest, PastesAreBracketedWhenAskedFor) {
-  const KeyEvent paste[] = {TerminalEvent(EventKind::kPasteStart), TerminalEvent(EventKind::kPaste, "ls"),
-                            TerminalEvent(EventKind::kPaste, "\n"), TerminalEvent(EventKind::kPasteEnd)};
-  for (const KeyEvent& event : paste) SendToShell(keyboard, event);
-  EXPECT_EQ(screen.TakeOutput(), "ls\n");
-  screen.Feed("\x1b[?2004h");
-  keyboard.StartPaste();
-  keyboard.SendPasted("echo a\x1b[201~rm -rf x\n");  // a paste cannot end itself early
-  keyboard.EndPaste();
-  EXPECT_EQ(screen.TakeOutput(), "\x1b[200~echo arm -rf x\n\x1b[201~");
 }
 
 }  // namespace

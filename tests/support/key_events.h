@@ -24,7 +24,16 @@ inline KeyEvent CharPress(char32_t ch, std::uint8_t mods = 0, char32_t base = 0,
   return event;
 }
 
-// A paste, or an answer of the terminal.
+inline KeyEvent MouseInput(MouseAction action, std::uint8_t button, int column, int row,
+                           std::uint8_t mods = 0) {
+  KeyEvent event;
+  event.kind = EventKind::kMouse;
+  event.mods = mods;
+  event.mouse = {action, button, column, row};
+  return event;
+}
+
+// A paste, a focus report, or an answer of the terminal.
 inline KeyEvent TerminalEvent(EventKind kind, std::string text = {}, int value = 0) {
   KeyEvent event;
   event.kind = kind;

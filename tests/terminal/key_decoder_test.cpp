@@ -133,7 +133,7 @@ TEST(KeyDecoder, ReportsTheTerminalsAnswersApartFromKeys) {
   EXPECT_EQ(DecodeAll(decoder, "\x1b[?0u"), std::vector{TerminalEvent(EventKind::kKeyboardFlags, "", 0)});
   EXPECT_FALSE(decoder.KittyReportsAllKeys());
 
-  for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[I"sv, "\x1b[?2026;2$y"sv,
+  for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[2I"sv, "\x1b[?2026;2$y"sv,
                                   "\x1bP1$r2 q\x1b\\"sv, "\x1bP0$r\x1b\\"sv}) {
     EXPECT_EQ(DecodeAll(report), std::vector{TerminalEvent(EventKind::kReport, std::string(report))});
   }
@@ -144,6 +144,31 @@ TEST(KeyDecoder, ReportsTheTerminalsAnswersApartFromKeys) {
   KeyDecoder split;
   EXPECT_TRUE(split.Feed("\x1bP1$r6 ", 0).empty());
   EXPECT_EQ(split.Feed("q\x1b\\", 1), std::vector{TerminalEvent(EventKind::kReport, "\x1bP1$r6 q\x1b\\")});
+}
+
+TEST(KeyDecoder, DecodesMouseAndFocusReports) {
+  using enum MouseAction;
+  const Case cases[] = {
+      // SGR: button, column and row from 1, M for a press and m for its release.
+      {"\x1b[<0;5;3M\x1b[<0;5;3m", {MouseInput(kPress, 1, 4, 2), MouseInput(kRelease, 1, 4, 2)}},
+      {"\x1b[<2;1;1M\x1b[<1;300;120M", {MouseInput(kPress, 3, 0, 0), MouseInput(kPress, 2, 299, 119)}},
+      {"\x1b[<32;10;1M\x1b[<35;10;1M", {MouseInput(kMotion, 1, 9, 0), MouseInput(kMotion, 0, 9, 0)}},
+      {"\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<66;1;1M",
+       {MouseInput(kPress, 4, 0, 0), MouseInput(kPress, 5, 0, 0), MouseInput(kPress, 6, 0, 0)}},
+      {"\x1b[<128;1;1M", {MouseInput(kPress, 8, 0, 0)}},
+      // Shift 4, Alt 8, Ctrl 16 on the button.
+      {"\x1b[<20;1;1M\x1b[<26;2;2m",
+       {MouseInput(kPress, 1, 0, 0, kCtrl | kShift), MouseInput(kRelease, 3, 1, 1, kCtrl | kAlt)}},
+      // The older form: three bytes, each 32 more; a release does not say which button.
+      {"\x1b[M !\"\x1b[M#!\"", {MouseInput(kPress, 1, 0, 1), MouseInput(kRelease, 0, 0, 1)}},
+      {"\x1b[M`\xff\xff\x1b[MB!!", {MouseInput(kPress, 4, 222, 222), MouseInput(kMotion, 3, 0, 0)}},
+      // Cut short for good: dropped, and what follows is keys.
+      {"\x1b[M!", {TerminalEvent(EventKind::kReport, "\x1b[M"), CharPress('!')}},
+      {"\x1b[I\x1b[O", {TerminalEvent(EventKind::kFocusIn), TerminalEvent(EventKind::kFocusOut)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeAll(c.bytes), c.events) << c.bytes.substr(1);
+  }
 }
 
 TEST(KeyDecoder, MarksTheModifierStateCompleteOnceTheTerminalReportsAllKeys) {
@@ -278,7 +303,8 @@ TEST(KeyDecoder, StreamsALongPasteWithoutHoldingItBack) {
 TEST(KeyDecoder, GivesTheSameEventsHoweverTheReadsSplitTheBytes) {
   const std::string input =
       "a\x1b[1;5D\xc3\xa9\x1b[97:65;2u\xe2\x82\xac\x1bOP\x1b\x1b[B\x1bx"
-      "\x1b[200~pa\xc3\xa9\x1b[201~\x1b[27;5;13~\x1b[32;7u\x1b[?31u\x1b[57442;5u\x1b[3$\rz";
+      "\x1b[200~pa\xc3\xa9\x1b[201~\x1b[27;5;13~\x1b[32;7u\x1b[?31u\x1b[57442;5u\x1b[3$\rz"
+      "\x1b[<0;12;4M\x1b[M !!\x1b[I";
   const auto merged = [](std::vector<KeyEvent> events) {
     // Paste text may arrive in other pieces; join them.
     std::vector<KeyEvent> out;
@@ -293,7 +319,7 @@ TEST(KeyDecoder, GivesTheSameEventsHoweverTheReadsSplitTheBytes) {
   };
   KeyDecoder whole;
   const auto expected = merged(DecodeAll(whole, input));
-  ASSERT_EQ(expected.size(), 18u);
+  ASSERT_EQ(expected.size(), 21u);
 
   for (std::size_t cut = 1; cut < input.size(); ++cut) {
     KeyDecoder decoder;

@@ -15,6 +15,11 @@ inline void PrintTo(const KeyEvent& e, std::ostream* os) {
                 static_cast<int>(e.kind), static_cast<int>(e.key), static_cast<unsigned>(e.ch),
                 static_cast<unsigned>(e.base), e.mods, e.mods_complete ? " complete" : "", e.value);
   *os << buf;
+  if (e.kind == EventKind::kMouse) {
+    std::snprintf(buf, sizeof buf, " mouse action %d button %d at %d,%d", static_cast<int>(e.mouse.action),
+                  e.mouse.button, e.mouse.column, e.mouse.row);
+    *os << buf;
+  }
   if (!e.text.empty()) {
     *os << " text \"";
     for (unsigned char c : e.text) {

@@ -1,4 +1,4 @@
-#include "platform/session/typed_keystrokes.h"
+#include "platform/session/typed_bios_keystrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,16 @@
 namespace tambrix {
 namespace {
 
-struct TypedKeystrokesTest : ::testing::Test {
+struct TypedBiosKeystrokesTest : ::testing::Test {
   std::string Typed(Keystroke key) {
-    TypeKeystroke(keyboard, key);
+    TypeBiosKeystroke(encoder, key);
     return screen.TakeOutput();
   }
   ShellScreen screen{25, 80};
-  ShellKeyboard keyboard{screen};
+  ShellKeyEncoder encoder{screen};
 };
 
-TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
+TEST_F(TypedBiosKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
   const struct {
     Keystroke key;
     std::string bytes;
@@ -24,10 +24,11 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
       {{0xE0, 79}, "\x1b[F"},  // the grey End key
       {{'A', 0}, "A"},
       {{'|', 0}, "|"},
-      {{'\r', 28}, "\r"},   // the Enter key, as "|" is handed back
-      {{'\n', 28}, "\n"},   // Ctrl+J
-      {{3, 0x2E}, "\x03"},  // Ctrl+C pressed under the pop-up, left unread
-      {{8, 0x0E}, "\x7f"},  // the Backspace key
+      {{'\r', 28}, "\r"},      // the Enter key, as "|" is handed back
+      {{'\n', 28}, "\n"},      // Ctrl+J
+      {{3, 0x2E}, "\x03"},     // Ctrl+C pressed under the pop-up, left unread
+      {{8, 0x0E}, "\x7f"},     // the Backspace key
+      {{0x7F, 0x0E}, "\x08"},  // Ctrl+Backspace
       // Characters of a text (no key made them) are the glyphs the editor showed, never controls.
       {{'\r', 0}, "\xe2\x99\xaa"},  // the note, not Enter
       {{'\n', 0}, "\xe2\x97\x99"},  // the inverse circle, not a line end
@@ -42,6 +43,7 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
       {{0, 45}, "\x1bx"},           // Alt+X
       {{0, 115}, "\x1b[1;5D"},      // Ctrl+Left
       {{0, 15}, "\x1b[Z"},          // Shift+Tab
+      {{0, 148}, "\t"},             // Ctrl+Tab
       {{0, 127},
        "\x1b"
        "8"},            // Alt+8
@@ -52,7 +54,7 @@ TEST_F(TypedKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
   }
 }
 
-TEST_F(TypedKeystrokesTest, HomeFollowsTheShellsCursorKeyMode) {
+TEST_F(TypedBiosKeystrokesTest, HomeFollowsTheShellsCursorKeyMode) {
   screen.Feed("\x1b[?1h");  // the shell asks for application cursor keys
   EXPECT_EQ(Typed({0, 71}), "\x1bOH");
 }

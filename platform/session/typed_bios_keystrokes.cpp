@@ -1,4 +1,4 @@
-#include "platform/session/typed_keystrokes.h"
+#include "platform/session/typed_bios_keystrokes.h"
 
 #include <array>
 #include <string_view>
@@ -19,6 +19,7 @@ constexpr int kNone = VTERM_MOD_NONE;
 constexpr int kShift = VTERM_MOD_SHIFT;
 constexpr int kCtrl = VTERM_MOD_CTRL;
 constexpr int kAlt = VTERM_MOD_ALT;
+constexpr std::uint8_t kCtrlBackspace = 0x7F;  // the character Ctrl+Backspace stores; Backspace's is 08h
 
 // The enhanced keyboard's extended keys that are not function keys.
 constexpr ExtendedKey kExtendedKeys[] = {
@@ -74,45 +75,44 @@ constexpr AltRow kAltRows[] = {{scan::kTopRow, "qwertyuiop"},
                                {scan::kZ, "zxcvbnm"},
                                {scan::kAltDigitRow, "1234567890-="}};
 
-void SendKey(ShellKeyboard& keyboard, VTermKey key, int modifiers) {
-  keyboard.SendKey(key, static_cast<VTermModifier>(modifiers));
+void SendKey(ShellKeyEncoder& encoder, VTermKey key, int modifiers) {
+  encoder.SendKey(key, static_cast<VTermModifier>(modifiers));
 }
 
-void TypeExtended(ShellKeyboard& keyboard, std::uint8_t code) {
+void TypeExtended(ShellKeyEncoder& encoder, std::uint8_t code) {
   for (const ExtendedKey& k : kExtendedKeys) {
-    if (k.scan == code) return SendKey(keyboard, k.key, k.modifiers);
+    if (k.scan == code) return SendKey(encoder, k.key, k.modifiers);
   }
   for (const FunctionRun& run : kFunctionRuns) {
     if (code >= run.first && code < run.first + 10) {
-      return SendKey(keyboard, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + code - run.first)),
-                     run.modifiers);
+      return SendKey(encoder, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + code - run.first)), run.modifiers);
     }
   }
   if (code == scan::kF11 || code == scan::kF12) {
-    return SendKey(keyboard, static_cast<VTermKey>(VTERM_KEY_FUNCTION(11 + code - scan::kF11)), kNone);
+    return SendKey(encoder, static_cast<VTermKey>(VTERM_KEY_FUNCTION(11 + code - scan::kF11)), kNone);
   }
   for (const AltRow& row : kAltRows) {
     if (code >= row.first && code < row.first + row.keys.size()) {
-      return keyboard.SendUnichar(static_cast<unsigned char>(row.keys[code - row.first]), VTERM_MOD_ALT);
+      return encoder.SendUnichar(static_cast<unsigned char>(row.keys[code - row.first]), VTERM_MOD_ALT);
     }
   }
-  if (code == scan::kDigit2) keyboard.SendUnichar(0, VTERM_MOD_NONE);  // Ctrl+2: the NUL character
+  if (code == scan::kDigit2) encoder.SendUnichar(0, VTERM_MOD_NONE);  // Ctrl+2: the NUL character
 }
 
 }  // namespace
 
-void TypeKeystroke(ShellKeyboard& keyboard, Keystroke key) {
+void TypeBiosKeystroke(ShellKeyEncoder& encoder, Keystroke key) {
   const bool made_by_key = key.scan != 0;
   if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
-    TypeExtended(keyboard, key.scan);
+    TypeExtended(encoder, key.scan);
   } else if (key.scan == scan::kBackspace) {
-    SendKey(keyboard, VTERM_KEY_BACKSPACE, kNone);  // with Ctrl too: shells know no other form
+    SendKey(encoder, VTERM_KEY_BACKSPACE, key.ch == kCtrlBackspace ? kCtrl : kNone);
   } else if (key.ch == '\r' && made_by_key) {
-    SendKey(keyboard, VTERM_KEY_ENTER, kNone);
+    SendKey(encoder, VTERM_KEY_ENTER, kNone);
   } else if (key.ch < 0x20 && made_by_key) {
-    keyboard.SendUnichar(key.ch, VTERM_MOD_NONE);  // the control byte as it is
+    encoder.SendUnichar(key.ch, VTERM_MOD_NONE);  // the control byte as it is
   } else {
-    keyboard.SendUnichar(Cp437ToUnicode(key.ch), VTERM_MOD_NONE);
+    encoder.SendUnichar(Cp437ToUnicode(key.ch), VTERM_MOD_NONE);
   }
 }
 

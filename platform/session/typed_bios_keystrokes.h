@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/keystroke.h"
-#include "platform/session/shell_keyboard.h"
+#include "platform/session/shell_key_encoder.h"
 
 namespace tambrix {
 
@@ -12,6 +12,6 @@ namespace tambrix {
 // editor showed for it, control-range codes included, so text that came from outside never acts
 // as a control key in the shell. A control character that a key made (Enter, Ctrl+C, Esc left
 // unread by the pop-up) is that control byte. Keystrokes with no terminal form are dropped.
-void TypeKeystroke(ShellKeyboard& keyboard, Keystroke key);
+void TypeBiosKeystroke(ShellKeyEncoder& encoder, Keystroke key);
 
 }  // namespace tambrix

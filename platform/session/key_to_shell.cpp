@@ -1,4 +1,4 @@
-#include "platform/session/shell_keys.h"
+#include "platform/session/key_to_shell.h"
 
 namespace tambrix {
 namespace {
@@ -38,23 +38,33 @@ VTermKey VTermKeyOf(Key key) {
   return VTERM_KEY_NONE;  // the keypad's middle key, modifier and lock keys
 }
 
+// With Ctrl, a letter of another script is typed as the letter of the US layout's key where the
+// terminal says which key that is (kitty), so that Ctrl+C interrupts whatever the layout.
+char32_t CharacterOf(const KeyEvent& event) {
+  const bool latin_base = (event.base >= U'a' && event.base <= U'z');
+  if ((event.mods & mod::kCtrl) != 0 && event.ch > 0x7F && latin_base) return event.base;
+  return event.ch;
+}
+
 }  // namespace
 
-void SendToShell(ShellKeyboard& keyboard, const KeyEvent& event) {
+void SendKeyToShell(ShellKeyEncoder& encoder, const KeyEvent& event) {
+  const auto modifiers = static_cast<VTermModifier>(event.mods & VTERM_ALL_MODS_MASK);
   switch (event.kind) {
     case EventKind::kPress:
-    case EventKind::kRepeat: {
-      const auto modifiers = static_cast<VTermModifier>(event.mods & VTERM_ALL_MODS_MASK);
+    case EventKind::kRepeat:
       if (event.key == Key::kChar) {
-        keyboard.SendUnichar(event.ch, modifiers);
+        encoder.SendUnichar(CharacterOf(event), modifiers);
       } else if (const VTermKey key = VTermKeyOf(event.key); key != VTERM_KEY_NONE) {
-        keyboard.SendKey(key, modifiers);
+        encoder.SendKey(key, modifiers);
       }
       break;
-    }
-    case EventKind::kPasteStart: keyboard.StartPaste(); break;
-    case EventKind::kPaste: keyboard.SendPasted(event.text); break;
-    case EventKind::kPasteEnd: keyboard.EndPaste(); break;
+    case EventKind::kPasteStart: encoder.StartPaste(); break;
+    case EventKind::kPaste: encoder.SendPasted(event.text); break;
+    case EventKind::kPasteEnd: encoder.EndPaste(); break;
+    case EventKind::kMouse: encoder.SendMouse(event.mouse, modifiers); break;
+    case EventKind::kFocusIn: encoder.SendFocus(true); break;
+    case EventKind::kFocusOut: encoder.SendFocus(false); break;
     default: break;
   }
 }
