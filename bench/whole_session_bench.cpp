@@ -1,8 +1,8 @@
 // Whole-process figures of the built tambrix in a terminal of our own (the end-to-end tests'
-// driver): throughput of a 50 MB cat against tmux and against the same shell straight on a PTY
-// at 80 x 25, key-to-echo latency against tmux, pop-up latency over a list of 1,000 entries, 32
-// sessions on one drive, and what a sleeping session costs, with and without a full scrollback. Run
-// build/bench/whole_session_bench.
+// driver): throughput of a 50 MB cat, plain and coloured, at 80 x 25 and 200 x 60, against tmux
+// and against the same shell straight on a PTY, key-to-echo latency against tmux, pop-up latency
+// over a list of 1,000 entries, 32 sessions on one drive, and what a sleeping session costs, with
+// and without a full scrollback of coloured lines at 200 x 60. Run build/bench/whole_session_bench.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,7 +52,7 @@ class Sandbox {
   }
   fs::path operator/(const std::string& name) const { return root_ / name; }
 
-  std::unique_ptr<TerminalDriver> Start(std::vector<std::string> command) const {
+  std::unique_ptr<TerminalDriver> Start(std::vector<std::string> command, int rows = 25, int columns = 80) const {
     return std::make_unique<TerminalDriver>(DriverOptions{
         .command = std::move(command),
         .environment = {{"HOME", (root_ / "home").native()},
@@ -63,13 +63,20 @@ class Sandbox {
                         {"PS1", "$ "},
                         {"INPUTRC", "/dev/null"},
                         {"HISTFILE", "/dev/null"}},
+        .rows = rows,
+        .columns = columns,
     });
   }
-  std::unique_ptr<TerminalDriver> StartTambrix() const { return Start({(BuildDir() / "tambrix").native()}); }
-  std::unique_ptr<TerminalDriver> StartShell() const { return Start({(root_ / "shell").native()}); }
-  std::unique_ptr<TerminalDriver> StartTmux() const {
+  std::unique_ptr<TerminalDriver> StartTambrix(int rows = 25, int columns = 80) const {
+    return Start({(BuildDir() / "tambrix").native()}, rows, columns);
+  }
+  std::unique_ptr<TerminalDriver> StartShell(int rows = 25, int columns = 80) const {
+    return Start({(root_ / "shell").native()}, rows, columns);
+  }
+  std::unique_ptr<TerminalDriver> StartTmux(int rows = 25, int columns = 80) const {
     return Start({"tmux", "-S", (root_ / "tmux.sock").native(), "-f", (root_ / "tmux.conf").native(),
-                  "new-session", "PS1='$ ' exec " + (root_ / "shell").native()});
+                  "new-session", "PS1='$ ' exec " + (root_ / "shell").native()},
+                 rows, columns);
   }
 
  private:
@@ -78,7 +85,7 @@ class Sandbox {
 
 bool WaitForPrompt(TerminalDriver& driver) {
   return driver.WaitFor([&] {
-    for (int row = 1; row <= 25; ++row) {
+    for (int row = 1; row <= driver.rows(); ++row) {
       if (driver.Row(row) == "$") return true;
     }
     return false;
@@ -100,11 +107,18 @@ double TimeCommand(TerminalDriver& driver, const std::string& command, const fs:
   return seconds;
 }
 
-std::string Lines(std::size_t bytes) {
+// Lines of text; coloured, each line changes colour as `ls --color` or a compiler's messages do.
+std::string Lines(std::size_t bytes, bool coloured) {
   std::string text;
   for (int line = 0; text.size() < bytes; ++line) {
-    text += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog " +
-            std::string(static_cast<std::size_t>(line % 23), '.') + "\n";
+    const std::string words = "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog " +
+                              std::string(static_cast<std::size_t>(line % 23), '.');
+    if (coloured) {
+      text += "\x1b[0" + std::string(line % 2 ? ";1" : "") + ";3" + std::to_string(1 + line % 7) + "m" + words +
+              "\x1b[0m\n";
+    } else {
+      text += words + "\n";
+    }
   }
   return text;
 }
@@ -138,11 +152,13 @@ ProcessUse UseOf(pid_t pid) {
 
 // Each runner gets the same cat three times; the quickest round of each is its figure, since the
 // machine's load only ever makes a round slower. The goals: tambrix at most 1.3 times the bare
-// PTY and at most 0.6 times tmux.
+// PTY and at most 0.6 times tmux. Arguments: plain or coloured lines; 80 x 25 or 200 x 60.
 void BM_Cat50Megabytes(benchmark::State& state) {
   Sandbox sandbox;
   const fs::path text = sandbox / "big.txt";
-  WriteBytes(text, Lines(50u << 20));
+  WriteBytes(text, Lines(50u << 20, state.range(0) != 0));
+  const int rows = state.range(1) != 0 ? 60 : 25;
+  const int columns = state.range(1) != 0 ? 200 : 80;
   const std::string command = "cat " + text.native();
   const fs::path done = sandbox / "done";
   struct Runner {
@@ -151,9 +167,9 @@ void BM_Cat50Megabytes(benchmark::State& state) {
     double best = 0;
   };
   std::vector<Runner> runners = {
-      {"tambrix", [&] { return sandbox.StartTambrix(); }},
-      {"tmux", [&] { return sandbox.StartTmux(); }},
-      {"bare", [&] { return sandbox.StartShell(); }},
+      {"tambrix", [&] { return sandbox.StartTambrix(rows, columns); }},
+      {"tmux", [&] { return sandbox.StartTmux(rows, columns); }},
+      {"bare", [&] { return sandbox.StartShell(rows, columns); }},
   };
   constexpr int kRounds = 3;
   for (auto _ : state) {
@@ -182,7 +198,12 @@ void BM_Cat50Megabytes(benchmark::State& state) {
     state.counters["tambrix_over_tmux"] = tambrix / runners[1].best;
   }
 }
-BENCHMARK(BM_Cat50Megabytes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cat50Megabytes)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"coloured", "200x60"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // From a key sent at the prompt to its echo on the screen, as the median of many keys.
 // Keys typed after `quiet_ms` without output: 20 ms, or 5, less than a frame, as when typing
@@ -302,14 +323,17 @@ void BM_ThirtyTwoSessionsOnOneDrive(benchmark::State& state) {
 }
 BENCHMARK(BM_ThirtyTwoSessionsOnOneDrive)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A session asleep at the shell's prompt with nothing happening, for ten seconds; with a full
-// scrollback (enough lines to fill it printed before) when the argument is 1.
+// A session asleep at the shell's prompt with nothing happening, for ten seconds; when the
+// argument is 1, at 200 x 60 with a full scrollback of coloured lines of the whole width (enough
+// printed before to fill it). The goal: under 8 MB resident.
 void BM_IdleWhileAsleep(benchmark::State& state) {
   Sandbox sandbox;
-  auto tambrix = sandbox.StartTambrix();
+  const bool full = state.range(0) == 1;
+  auto tambrix = full ? sandbox.StartTambrix(60, 200) : sandbox.StartTambrix();
   if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
-  if (state.range(0) == 1) {
-    tambrix->Send("seq -f '%080g' 1 20000; : >" + (sandbox / "done").native() + "\r");
+  if (full) {
+    tambrix->Send("awk 'BEGIN { for (i = 1; i <= 12000; i++) printf \"\\033[3%dm%0199d\\033[0m\\n\", i % 8, i }'; : >" +
+                  (sandbox / "done").native() + "\r");
     while (!fs::exists(sandbox / "done")) tambrix->Discard(5);
   }
   tambrix->Settle(500);

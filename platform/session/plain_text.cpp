@@ -50,7 +50,7 @@ class RowRing {
 
   void Scroll() {
     const std::span<Cell> leaving = Row(0);
-    if (scrollback_ != nullptr) scrollback_->Push(CompactRow(leaving));
+    if (scrollback_ != nullptr) scrollback_->Push(leaving);
     std::fill(leaving.begin(), leaving.end(), erased_);
     top_ = (top_ + 1) % grid_.rows;
   }

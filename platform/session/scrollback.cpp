@@ -1,17 +1,16 @@
 #include "platform/session/scrollback.h"
 
-#include <utility>
 
 namespace tambrix {
 
-void Scrollback::Push(CompactLine line) {
+void Scrollback::Push(std::span<const Cell> row) {
   ++pushed_;
   if (capacity_ == 0) return;
   if (lines_.size() < capacity_) {
-    lines_.push_back(std::move(line));
+    lines_.push_back(CompactRow(row));
     return;
   }
-  lines_[next_] = std::move(line);
+  CompactRowInto(row, lines_[next_]);
   next_ = (next_ + 1) % capacity_;
 }
 

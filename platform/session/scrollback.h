@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/terminal/cell.h"
@@ -17,7 +18,8 @@ class Scrollback {
 
   explicit Scrollback(std::size_t capacity = kLines) : capacity_(capacity) {}
 
-  void Push(CompactLine line);
+  // Keeps `row`, compacted into the memory of the line it replaces once the store is full.
+  void Push(std::span<const Cell> row);
   std::size_t size() const { return lines_.size(); }
   // How many lines were ever pushed: with it, a place in the history stays put while lines come.
   std::uint64_t pushed() const { return pushed_; }

@@ -327,7 +327,7 @@ int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
   // Whole rows leaving the top of the main screen are kept, as a terminal's history keeps them.
   if (!alternate_ && rect.start_row == 0 && rect.start_col == 0 && rect.end_col == grid_.columns &&
       downward > 0) {
-    for (int row = 0; row < std::min(downward, rows); ++row) scrollback_.Push(CompactRow(grid_.Row(row)));
+    for (int row = 0; row < std::min(downward, rows); ++row) scrollback_.Push(grid_.Row(row));
   }
   if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return Erase(rect);
   // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased. The
@@ -414,7 +414,7 @@ int ShellScreen::ResizeScreens(int rows, int columns, VTermPos& delta) {
   const auto resize = [&](CellGrid& grid, bool main) {
     CellGrid resized;
     resized.Resize(rows, columns, Cell{});
-    for (int row = 0; row < leaving && main; ++row) scrollback_.Push(CompactRow(grid.Row(row)));
+    for (int row = 0; row < leaving && main; ++row) scrollback_.Push(grid.Row(row));
     for (int row = 0; row < rows && row + leaving < grid.rows; ++row) {
       const std::span<const Cell> from = grid.Row(row + leaving);
       const auto count = static_cast<std::size_t>(std::min(columns, grid.columns));

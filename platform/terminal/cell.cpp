@@ -19,14 +19,27 @@ bool Simple(const Cell& cell) { return cell.width == 1 && CharCount(cell) == 1; 
 
 CompactLine CompactRow(std::span<const Cell> row) {
   CompactLine line;
+  CompactRowInto(row, line);
+  return line;
+}
+
+void CompactRowInto(std::span<const Cell> row, CompactLine& line) {
+  line.text.clear();
+  line.runs.clear();
+  static const Cell kBlank{};
   std::size_t end = row.size();
-  while (end > 0 && row[end - 1] == Cell{}) --end;
+  while (end > 0 && row[end - 1] == kBlank) --end;
+  line.text.reserve(end);
   for (std::size_t at = 0; at < end; ++at) {
     const Cell& cell = row[at];
     // The second half of a wide character is its lead's run.
     if (cell.width == 0) continue;
     const int chars = CharCount(cell);
-    for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
+    if (chars == 1 && cell.chars[0] < 0x80) {
+      line.text += static_cast<char>(cell.chars[0]);
+    } else {
+      for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
+    }
     const bool simple = Simple(cell);
     if (simple && !line.runs.empty()) {
       CompactLine::Run& last = line.runs.back();
@@ -37,7 +50,6 @@ CompactLine CompactRow(std::span<const Cell> row) {
     }
     line.runs.push_back({cell.style, 1, cell.width, static_cast<std::uint8_t>(chars)});
   }
-  return line;
 }
 
 void ExpandLine(const CompactLine& line, std::span<Cell> row) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ struct Colour {
   std::uint8_t red = 0;  // the index, for kIndexed
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
-  friend bool operator==(const Colour&, const Colour&) = default;
+  friend bool operator==(const Colour& a, const Colour& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   static constexpr Colour Indexed(int index) { return {kIndexed, static_cast<std::uint8_t>(index), 0, 0}; }
 };
@@ -35,7 +37,7 @@ struct CellStyle {
   Colour background;
   std::uint8_t flags = 0;
   std::uint8_t underline = 0;  // 0 none, 1 single, 2 double, 3 curly
-  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+  friend bool operator==(const CellStyle& a, const CellStyle& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
 // One cell of a terminal screen: a character with its combining marks (as many as libvterm
@@ -47,8 +49,10 @@ struct Cell {
   CellStyle style;
   std::uint8_t width = 1;
   std::uint8_t spare = 0;  // no padding, so that equal cells are equal bytes
-  friend bool operator==(const Cell&, const Cell&) = default;
+  // Cells are compared by the million (the renderer's diff, the history's runs): as bytes.
+  friend bool operator==(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<Cell>, "equal cells are equal bytes");
 
 // A screenful of cells, row after row.
 struct CellGrid {
@@ -89,6 +93,8 @@ struct CompactLine {
 };
 
 CompactLine CompactRow(std::span<const Cell> row);
+// The same into `line`, whose memory is reused.
+void CompactRowInto(std::span<const Cell> row, CompactLine& line);
 // Fills row from line, blanks of the default style after it; a line wider than the row is cut.
 void ExpandLine(const CompactLine& line, std::span<Cell> row);
 

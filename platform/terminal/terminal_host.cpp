@@ -223,6 +223,11 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   } else {
     CollectKeys(decoder_.Expire(now), keys);
   }
+  // Pointer and focus reports are about a screen that is not shown: they are not kept for later.
+  std::erase_if(held_keys_, [](const KeyEvent& event) {
+    return event.kind == EventKind::kMouse || event.kind == EventKind::kFocusIn ||
+           event.kind == EventKind::kFocusOut;
+  });
   if (held_keys_.size() > kKeyQueueSize) {
     held_keys_.resize(kKeyQueueSize);
     SoundBeep();

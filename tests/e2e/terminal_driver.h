@@ -97,6 +97,7 @@ class TerminalDriver {
   TerminalDriver& operator=(const TerminalDriver&) = delete;
 
   pid_t pid() const { return pty_.pid(); }
+  int rows() const { return rows_; }
 
   // The terminal changes size: the program is told (SIGWINCH) and the screen follows.
   void Resize(int rows, int columns) {
