@@ -33,7 +33,7 @@ void ActionPrompt(ProgramState& state, PopUp& popup) {
 
     const std::string choice = UpperCase(key);
     if (choice == "A") {
-      AppendEntry(popup.list, popup.pos, captured);
+      AppendEntry(popup.list, popup.pos, captured, popup.captured_original);
       popup.pos.entry = kEditorHome.entry;
       popup.pos.row = kEditorHome.row;
       popup.search.found = true;
@@ -53,7 +53,7 @@ void MarkText(ProgramState& state, PopUp& popup) {
   int column = 1;
   int start = 0;
   if (popup.mark_started) {
-    AppendEntry(popup.list, popup.pos, popup.search.phrase);
+    AppendEntry(popup.list, popup.pos, popup.search.phrase, popup.captured_original);
     popup.mark_started = false;
   }
   const auto place = [&] {
@@ -79,6 +79,7 @@ void MarkText(ProgramState& state, PopUp& popup) {
     } else if (UpperCase(key) == "E") {
       // E before any S reads column 0: a run-time failure, like any other read off the screen.
       popup.search.phrase.clear();
+      popup.captured_original.reset();  // the span's own text replaces the cursor line's
       Beep(state.tk.pc);
       for (int c = start; c <= column; ++c)
         popup.search.phrase += static_cast<char>(console.ReadCell(row, c));

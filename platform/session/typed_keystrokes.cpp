@@ -103,7 +103,9 @@ void TypeExtended(ShellKeyboard& keyboard, std::uint8_t code) {
 
 void TypeKeystroke(ShellKeyboard& keyboard, Keystroke key) {
   const bool made_by_key = key.scan != 0;
-  if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
+  if (key.text != 0) {
+    keyboard.SendUnichar(key.text, VTERM_MOD_NONE);  // typed-back text the code page cannot show
+  } else if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
     TypeExtended(keyboard, key.scan);
   } else if (key.scan == scan::kBackspace) {
     SendKey(keyboard, VTERM_KEY_BACKSPACE, kNone);  // with Ctrl too: shells know no other form

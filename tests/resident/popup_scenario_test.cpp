@@ -48,7 +48,8 @@ bool Shows(const std::string& row, std::string_view text) { return row.find(text
 struct Tambrix : ResidentWorld {
   using ResidentWorld::ResidentWorld;
 
-  int Run(std::string_view tail = "") { return RunTambrix(tail, pc, files, printer, services); }
+  int Run(std::string_view tail = "") { return RunTambrix(tail, pc, files, printer, services, environment); }
+  Environment environment = FixedEnvironment({});
 
   // The interrupted program shows a line and waits with its cursor in that row.
   Tambrix& ShellShows(int row, std::string text, int cursor_column) {
