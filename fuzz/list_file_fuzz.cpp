@@ -74,7 +74,8 @@ void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
   Check(list.count >= 0 && list.count <= capacity);
   Check(list.entries.size() == static_cast<std::size_t>(capacity) + 1);
   std::size_t kept = list.unloaded.size();
-  for (const ListEntry& entry : list.entries) kept += entry.original ? entry.original->size() : entry.text.size();
+  for (const ListEntry& entry : list.entries)
+    kept += entry.original ? entry.original->size() : entry.text.size();
   Check(kept <= bytes.size());
 
   SaveAndCheck(h, list, capacity);

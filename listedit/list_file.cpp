@@ -133,7 +133,8 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
 
 void AppendEntry(List& list, EditorPosition& position, std::string_view text,
                  std::optional<std::string_view> original) {
-  ListEntry entry = original ? EntryFromOriginal(*original) : ListEntry{.text = std::string(text), .original = std::nullopt};
+  ListEntry entry = original ? EntryFromOriginal(*original)
+                             : ListEntry{.text = std::string(text), .original = std::nullopt};
   if (list.count == 1 && list.Entry(1).empty()) {
     list.At(1) = std::move(entry);
     return;

@@ -50,7 +50,8 @@ std::size_t CommonStart(std::string_view a, std::string_view b) {
 }
 
 std::size_t CommonEnd(std::string_view a, std::string_view b) {
-  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin());
+  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first -
+                                  a.rbegin());
 }
 
 std::string Joined(const std::vector<std::string_view>& characters, std::size_t from, std::size_t to) {
@@ -137,8 +138,7 @@ void ReplaceEntryText(ListEntry& entry, std::string text) {
     const std::vector<std::string_view> characters = Characters(*entry.original, true);
     const std::string_view old_text = entry.text;
     const std::size_t start = CommonStart(old_text, text);
-    const std::size_t end =
-        CommonEnd(old_text.substr(start), std::string_view(text).substr(start));
+    const std::size_t end = CommonEnd(old_text.substr(start), std::string_view(text).substr(start));
     entry.original = Joined(characters, 0, start) +
                      Utf8Form(std::string_view(text).substr(start, text.size() - start - end)) +
                      Joined(characters, old_text.size() - end, old_text.size());
@@ -159,7 +159,9 @@ bool WritesUtf8(const List& list) {
   return false;
 }
 
-std::string Utf8Text(const ListEntry& entry) { return entry.original ? *entry.original : Utf8Form(entry.text); }
+std::string Utf8Text(const ListEntry& entry) {
+  return entry.original ? *entry.original : Utf8Form(entry.text);
+}
 
 std::string WrittenEntries(const List& list) {
   const bool utf8 = WritesUtf8(list);

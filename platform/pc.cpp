@@ -96,7 +96,8 @@ bool Pc::PushKey(Keystroke key) {
 std::optional<Keystroke> Pc::PeekKey() const {
   const int head = bios_data_[kKeyHead];
   if (head == bios_data_[kKeyTail]) return std::nullopt;
-  return Keystroke{bios_data_[head], bios_data_[head + 1], key_text_[static_cast<std::size_t>(head - kKeyBufferStart) / 2]};
+  return Keystroke{bios_data_[head], bios_data_[head + 1],
+                   key_text_[static_cast<std::size_t>(head - kKeyBufferStart) / 2]};
 }
 
 std::optional<Keystroke> Pc::PopKey() {

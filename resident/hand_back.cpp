@@ -24,10 +24,12 @@ std::vector<Keystroke> HandBackKeys(const EncodedText& entry) {
   const std::string_view bytes = entry.bytes;
   // Text after the first "//" is a comment; without one, trailing blanks are typed too.
   const std::size_t comment = bytes.find("//");
-  const std::string text =
-      comment == std::string_view::npos ? std::string(bytes) : WithoutTrailingBlanks(bytes.substr(0, comment));
+  const std::string text = comment == std::string_view::npos
+                               ? std::string(bytes)
+                               : WithoutTrailingBlanks(bytes.substr(0, comment));
   std::vector<Keystroke> keys{Keystroke{0, keys::kHome}};
-  for (std::string_view character : Characters(text, entry.utf8)) keys.push_back(TypedCharacter(character, entry.utf8));
+  for (std::string_view character : Characters(text, entry.utf8))
+    keys.push_back(TypedCharacter(character, entry.utf8));
   return keys;
 }
 

@@ -186,7 +186,8 @@ bool PopUpCycle(ProgramState& state) {
   RestoreScreen(tk, popup.screen);
   tk.console().Locate(popup.cursor_row, popup.cursor_column);
   tk.console().ShowCursor(true);
-  if (popup.exit_code == exit_code::kCtrlEnter) HandBack(state.services, HandBackText(popup.list, popup.pos.entry));
+  if (popup.exit_code == exit_code::kCtrlEnter)
+    HandBack(state.services, HandBackText(popup.list, popup.pos.entry));
   return popup.unload;
 }
 

@@ -9,7 +9,9 @@ namespace {
 const std::pair<std::string, std::string> kUtf8Locale{"LANG", "C.UTF-8"};
 
 // echo łódź € 日本 café: characters with a code page 437 form and without one.
-const std::string kUnicodeText = "\xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";
+const std::string kUnicodeText =
+    "\xC5\x82\xC3\xB3"
+    "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";
 
 TEST(ListTextEndToEnd, AUtf8EntryIsTypedBackAsWrittenAndTheListKeptByteForByte) {
   World world;
@@ -18,10 +20,14 @@ TEST(ListTextEndToEnd, AUtf8EntryIsTypedBackAsWrittenAndTheListKeptByteForByte) 
   auto driver = StartSession(world, {kUtf8Locale});
   OpenEditor(*driver);
   // The row shows each character's code page 437 form; the square stands for those without one.
-  ASSERT_TRUE(driver->WaitForText("echo \xE2\x96\xA0\xC3\xB3" "d\xE2\x96\xA0 \xE2\x96\xA0")) << driver->ScreenText();
+  ASSERT_TRUE(
+      driver->WaitForText("echo \xE2\x96\xA0\xC3\xB3"
+                          "d\xE2\x96\xA0 \xE2\x96\xA0"))
+      << driver->ScreenText();
   driver->Send(keys::kCtrlJ);
   const fs::path out = world / "work" / "out.txt";
-  ASSERT_TRUE(driver->WaitFor([&] { return fs::exists(out) && !ReadBytes(out).empty(); })) << driver->ScreenText();
+  ASSERT_TRUE(driver->WaitFor([&] { return fs::exists(out) && !ReadBytes(out).empty(); }))
+      << driver->ScreenText();
   EXPECT_EQ(ReadBytes(out), kUnicodeText + "\n");
   EXPECT_EQ(ReadBytes(world.drive_c() / "tambrix.dat"), list);
 }
@@ -32,7 +38,8 @@ TEST(ListTextEndToEnd, ACodePage437ListStaysByteForByteInAUtf8Locale) {
   WriteBytes(world.drive_c() / "tambrix.dat", list);
   auto driver = StartSession(world, {kUtf8Locale});
   OpenEditor(*driver);
-  ASSERT_TRUE(driver->WaitForText("caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 // box")) << driver->ScreenText();
+  ASSERT_TRUE(driver->WaitForText("caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 // box"))
+      << driver->ScreenText();
   driver->Send(keys::kAltX);
   ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find(kLegend) == std::string::npos; }));
   EXPECT_EQ(ReadBytes(world.drive_c() / "tambrix.dat"), list);

@@ -26,9 +26,7 @@ const std::string kThreeEntryFile =
     "\x44\x49\x52\x20\x2F\x57\x0D\x0A\x0D\x0A\x43\x4F\x50\x59\x20\x2A\x2E\x2A\x20\x41\x3A\x20\x2F\x2F"
     "\x20\x62\x61\x63\x6B\x75\x70\x0D\x0A";
 
-std::vector<std::string> Lines(const List& list) {
-  return testing_support::Texts(list, 1, list.count);
-}
+std::vector<std::string> Lines(const List& list) { return testing_support::Texts(list, 1, list.count); }
 
 List ListOf(const std::vector<std::string>& lines, int capacity = kListCapacity) {
   List list;
@@ -326,7 +324,8 @@ TEST_F(ListFileTest, ChangedSinceLoadSeesAnotherSaveAnEditInPlaceAndADeletion) {
        [](ListFileTest& t) { WriteBytes(t.file, ReadBytes(t.file) + "two\r\n"); }, true},
       // Stands for a rewrite of the same size within one tick of a coarse file-system clock: the
       // stamp is the same, the bytes are not what the load read.
-      {"other bytes under the same stamp", kLoaded, [](ListFileTest& t) { t.list.loaded_from->hash ^= 1; }, true},
+      {"other bytes under the same stamp", kLoaded, [](ListFileTest& t) { t.list.loaded_from->hash ^= 1; },
+       true},
       {"the file deleted", kLoaded, [](ListFileTest& t) { fs::remove(t.file); }, true},
       {"still no file", kNoFile, [](ListFileTest&) {}, false},
       {"a file made where there was none", kNoFile, [](ListFileTest& t) { t.Save(ListOf({"new"})); }, true},

@@ -54,8 +54,15 @@ TEST_F(ListTextTest, DetectionTakesUtf8OnlyWhenEveryByteIsUtf8AndOneCharacterIsM
       {"UTF-8 only after the end-of-file mark", "ls\r\n\x1A" + kE, ListEncoding::kUtf8},
       {"a broken sequence", "caf\xC3\n", ListEncoding::kCp437},
       {"a sequence cut by a line end", "\xE2\x82\r\n\xAC\r\n", ListEncoding::kCp437},
-      {"a byte order mark", "\xEF\xBB\xBF" "caf" + kE + "\n", ListEncoding::kCp437},
-      {"an overlong slash", "a\xC0\xAF" "b\n", ListEncoding::kCp437},
+      {"a byte order mark",
+       "\xEF\xBB\xBF"
+       "caf" +
+           kE + "\n",
+       ListEncoding::kCp437},
+      {"an overlong slash",
+       "a\xC0\xAF"
+       "b\n",
+       ListEncoding::kCp437},
       {"an overlong three-byte form", "a\xE0\x80\xAF\n", ListEncoding::kCp437},
       {"a surrogate", "a\xED\xA0\x80\n", ListEncoding::kCp437},
       {"past U+10FFFF", "a\xF4\x90\x80\x80\n", ListEncoding::kCp437},
@@ -77,12 +84,29 @@ TEST_F(ListTextTest, UntouchedUtf8EntriesAreSavedByteForByteAndShownInCodePage43
     int capacity;
     std::vector<std::string> shown;
   } cases[] = {
-      {"LF ends", "echo " + kL + kO + "d" + kZ + " " + kEuro + "\n" + kNihon + "\n", kListCapacity,
-       {"echo \xFE\xA2" "d\xFE \xFE", "\xFE\xFE"}},
-      {"CR LF ends, a LF inside an entry", "a\n" + kE + "\r\n\tb" + kE + "\r\n", kListCapacity,
+      {"LF ends",
+       "echo " + kL + kO + "d" + kZ + " " + kEuro + "\n" + kNihon + "\n",
+       kListCapacity,
+       {"echo \xFE\xA2"
+        "d\xFE \xFE",
+        "\xFE\xFE"}},
+      {"CR LF ends, a LF inside an entry",
+       "a\n" + kE + "\r\n\tb" + kE + "\r\n",
+       kListCapacity,
        {"a\n\x82", "\tb\x82"}},
-      {"a look-alike and a no-break space", "it\xE2\x80\x99s\xC2\xA0" "ok\n", kListCapacity, {"it's\xFF" "ok"}},
-      {"lines past the capacity", kE + "1\n" + kE + "2\n" + kE + "3\n", 2, {"\x82" "1", "\x82" "2"}},
+      {"a look-alike and a no-break space",
+       "it\xE2\x80\x99s\xC2\xA0"
+       "ok\n",
+       kListCapacity,
+       {"it's\xFF"
+        "ok"}},
+      {"lines past the capacity",
+       kE + "1\n" + kE + "2\n" + kE + "3\n",
+       2,
+       {"\x82"
+        "1",
+        "\x82"
+        "2"}},
       {"text after the end-of-file mark", kE + "\r\n\x1A" + kNihon + "\r\n", kListCapacity, {"\x82"}},
   };
   for (const auto& c : cases) {
@@ -105,9 +129,15 @@ TEST(ReplaceEntryTextTest, KeepsTheCommonStartAndEndAsWritten) {
     std::string text;
     std::string original_after;
   } cases[] = {
-      {"text added at the end", "echo " + kL + kO + "d" + kZ, "echo \xFE\xA2" "d\xFE!", "echo " + kL + kO + "d" + kZ + "!"},
+      {"text added at the end", "echo " + kL + kO + "d" + kZ,
+       "echo \xFE\xA2"
+       "d\xFE!",
+       "echo " + kL + kO + "d" + kZ + "!"},
       {"text added at the start", kL + "x", "> \xFEx", "> " + kL + "x"},
-      {"a character in the middle typed over", kL + "a" + kZ, "\xFE" "b\xFE", kL + "b" + kZ},
+      {"a character in the middle typed over", kL + "a" + kZ,
+       "\xFE"
+       "b\xFE",
+       kL + "b" + kZ},
       {"a character deleted", kE + "x" + kL, "\x82\xFE", kE + kL},
       // Cells that look the same cannot tell which one went: the common start keeps the first.
       {"one of three replacement glyphs deleted", kEuro + kNihon, "\xFE\xFE", kEuro + "\xE6\x97\xA5"},
@@ -126,7 +156,8 @@ TEST(ReplaceEntryTextTest, KeepsTheCommonStartAndEndAsWritten) {
   }
   ListEntry typed{.text = "abc", .original = std::nullopt};
   ReplaceEntryText(typed, "abd");
-  EXPECT_EQ(typed, (ListEntry{.text = "abd", .original = std::nullopt})) << "a code page 437 entry has no original";
+  EXPECT_EQ(typed, (ListEntry{.text = "abd", .original = std::nullopt}))
+      << "a code page 437 entry has no original";
 }
 
 TEST(Cp437FormTest, EachCharacterIsOneCellAndTheGlyphsComeBack) {
@@ -134,13 +165,15 @@ TEST(Cp437FormTest, EachCharacterIsOneCellAndTheGlyphsComeBack) {
     std::string utf8;
     std::string cp437;
   } cases[] = {
-      {kE + "\xE2\x96\x91", "\x82\xB0"},            // é ░: their own codes
-      {kL + kEuro + kNihon, "\xFE\xFE\xFE\xFE"},     // no form: the replacement glyph
-      {"\xF0\x9F\x98\x80", "\xFE"},                  // outside the BMP
-      {"\xE2\x80\x9C" "q\xE2\x80\x9D", "\"q\""},     // look-alikes
-      {"\t\x7F", "\t\x7F"},                          // controls stand for themselves
-      {"\xC2\x85", "\xFE"},                          // a C1 control has no glyph
-      {"\xE2\x99\xAA\xE2\x97\x99", "\r\n"},          // the CR and LF glyphs
+      {kE + "\xE2\x96\x91", "\x82\xB0"},          // é ░: their own codes
+      {kL + kEuro + kNihon, "\xFE\xFE\xFE\xFE"},  // no form: the replacement glyph
+      {"\xF0\x9F\x98\x80", "\xFE"},               // outside the BMP
+      {"\xE2\x80\x9C"
+       "q\xE2\x80\x9D",
+       "\"q\""},                             // look-alikes
+      {"\t\x7F", "\t\x7F"},                  // controls stand for themselves
+      {"\xC2\x85", "\xFE"},                  // a C1 control has no glyph
+      {"\xE2\x99\xAA\xE2\x97\x99", "\r\n"},  // the CR and LF glyphs
   };
   for (const auto& c : cases) EXPECT_EQ(Cp437Form(c.utf8), c.cp437) << c.utf8;
   EXPECT_EQ(Utf8Form("\x82\xB0\r\n\x7F"), kE + "\xE2\x96\x91\xE2\x99\xAA\xE2\x97\x99\xE2\x8C\x82");

@@ -83,8 +83,8 @@ TEST_F(PrintListingTest, LongEntriesBreakAtEightyColumnsAndControlsTakeNoColumn)
 
 // A UTF-8 list prints as the file holds it; columns count characters, not bytes.
 TEST_F(PrintListingTest, AUtf8ListPrintsItsOwnTextCountingCharacters) {
-  const std::string e = "\xC3\xA9";           // é
-  const std::string nihon = "\xE6\x97\xA5";    // 日, no code page 437 form
+  const std::string e = "\xC3\xA9";          // é
+  const std::string nihon = "\xE6\x97\xA5";  // 日, no code page 437 form
   const std::string eighty = std::string(78, 'a') + e + nihon;
   const std::string wrapped = std::string(79, 'b') + nihon + e;
   const std::string tabbed = std::string(79, 'c') + "\t" + e;

@@ -4,10 +4,10 @@
 
 #include "platform/display/cp437.h"
 #include "platform/failure.h"
+#include "platform/headless/headless_host.h"
 #include "platform/resident_services.h"
 #include "platform/scan_codes.h"
 #include "platform/utf8.h"
-#include "platform/headless/headless_host.h"
 #include "resident/action_prompt.h"
 #include "resident/hand_back.h"
 #include "resident/memory_image.h"
@@ -38,7 +38,8 @@ TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
       {"", home},
       {std::string("x\0y", 3), home + "x" + std::string(3, '\0') + "y"},  // character 0 keeps its form
   };
-  for (const Case& c : cases) EXPECT_EQ(HandBackKeys({c.entry, false}), KeystrokesFromBytes(c.keys)) << c.entry;
+  for (const Case& c : cases)
+    EXPECT_EQ(HandBackKeys({c.entry, false}), KeystrokesFromBytes(c.keys)) << c.entry;
 }
 
 // What the shell receives for the keystrokes after Home: each one's own character, or its code's
@@ -59,10 +60,15 @@ TEST(HandBackTest, Utf8TextArrivesAsWrittenWhileTheProgramSeesCodePage437) {
     std::string codes;  // what a program on the PC reads
   };
   const std::vector<Case> cases = {
-      {"echo \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5", "echo \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5",
-       "echo \xFE\xA2" "d\xFE \xFE \xFE"},
+      {"echo \xC5\x82\xC3\xB3"
+       "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5",
+       "echo \xC5\x82\xC3\xB3"
+       "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5",
+       "echo \xFE\xA2"
+       "d\xFE \xFE \xFE"},
       {"caf\xC3\xA9|ls // note \xE2\x82\xAC", "caf\xC3\xA9\rls", "caf\x82\rls"},
-      {"it\xE2\x80\x99s\ttab", "it\xE2\x80\x99s\ttab", "it's\ttab"},  // a look-alike and a control keep their own form
+      {"it\xE2\x80\x99s\ttab", "it\xE2\x80\x99s\ttab",
+       "it's\ttab"},  // a look-alike and a control keep their own form
   };
   for (const Case& c : cases) {
     const std::vector<Keystroke> keys = HandBackKeys({c.entry, true});

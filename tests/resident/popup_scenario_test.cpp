@@ -16,6 +16,7 @@
 #include "platform/display/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/scan_codes.h"
+#include "platform/test_drives.h"
 #include "platform/utf8.h"
 #include "resident/hand_back.h"
 #include "resident/startup.h"
@@ -23,7 +24,6 @@
 #include "resident_world.h"
 #include "support/capabilities.h"
 #include "support/printer_port.h"
-#include "platform/test_drives.h"
 
 namespace tambrix {
 namespace {
@@ -612,8 +612,12 @@ TEST(TambrixScenario, AThousandCharacterEntryIsHandedBackWhole) {
   EXPECT_EQ(t.ListFile(), entry + "\r\n");
 }
 
-const std::string kUtf8Entry = "echo \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";  // echo łódź € 日本 café
-const std::string kUtf8EntryShown = "echo \xFE\xA2" "d\xFE \xFE \xFE\xFE caf\x82";
+const std::string kUtf8Entry =
+    "echo \xC5\x82\xC3\xB3"
+    "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";  // echo łódź € 日本 café
+const std::string kUtf8EntryShown =
+    "echo \xFE\xA2"
+    "d\xFE \xFE \xFE\xFE caf\x82";
 
 // A UTF-8 list shows its code page 437 form, types its entry back as written and is saved byte
 // for byte; an edit keeps the untouched characters' own form and writes the typed ones as UTF-8.
@@ -710,7 +714,14 @@ TEST(TambrixScenario, AltXOverAHiddenListFileGivesItsOwnFailureAndNoQuestion) {
   t.WriteListFile("hidden\r\n");
   t.files.SetAttributes("C:\\tambrix.dat", attribute::kHidden);
   Screen report;
-  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Type("mine").Extended(scan::kX).Snap(report).Enter().ConfirmEsc();
+  t.ShellShows(24, "C:\\>", 5)
+      .PopUp()
+      .Esc()
+      .Type("mine")
+      .Extended(scan::kX)
+      .Snap(report)
+      .Enter()
+      .ConfirmEsc();
   EXPECT_EQ(t.Run(), 0);
   EXPECT_FALSE(AsksAboutAnotherWindow(report)) << testing::PrintToString(report);
   EXPECT_TRUE(Shows(report[10], " Invalid Path or Filename Used. ")) << report[10];
