@@ -38,10 +38,11 @@ void SaveAndCheck(Harness& h, const List& list, int capacity) {
   ResetList(again, capacity);
   LoadList(h.files, "C:\\TAMBRIX.DAT", again, position);
   Check(again.count == list.count);
-  for (int i = 1; i <= list.count; ++i) {
-    Check(again.Entry(i) == list.Entry(i));
-    // Every original is kept, and an entry without one reads back with the UTF-8 of its text.
-    if (again.At(i).original && WritesUtf8(list)) Check(*again.At(i).original == Utf8Text(list.At(i)));
+  // Every entry reads back as the bytes it was written as. A code page 437 list whose edit made
+  // all its bytes valid UTF-8 reads back as a UTF-8 list: the same bytes, other cells.
+  Check(WrittenEntries(again) == WrittenEntries(list));
+  if (WritesUtf8(again) == WritesUtf8(list)) {
+    for (int i = 1; i <= list.count; ++i) Check(again.Entry(i) == list.Entry(i));
   }
   // A save drops a closing end-of-file mark with nothing after it, and keeps every other byte.
   const bool mark_dropped = !list.unloaded.empty() && list.unloaded.back() == '\x1A' &&
