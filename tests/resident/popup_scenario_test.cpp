@@ -1,11 +1,14 @@
 // The road of a pop-up, end to end on the headless host: start-up, sleep, the hot key, the
 // pop-up's screens and keys, the list file, and what the interrupted program gets typed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -757,6 +760,29 @@ TEST(TambrixScenario, AFailedSaveThatPutTheOldBytesBackIsNotAnotherWriter) {
   EXPECT_TRUE(Shows(report[10], " This Disk is Full! ")) << report[10];
   EXPECT_FALSE(AsksAboutAnotherWindow(second)) << testing::PrintToString(second);
   EXPECT_EQ(t.ListFile(), "longer one\r\ntwo\r\n");
+}
+
+// Another session's save holds the folder's lock: this save waits for it, and then sees its change.
+TEST(TambrixScenario, ASaveWaitsForAnotherSessionsSaveUnderTheFolderLock) {
+  Tambrix t;
+  t.WriteListFile("one\r\n");
+  std::thread other;
+  Screen question;
+  t.PopUp().Esc().Type("X");
+  t.Then([&](Pc&) {
+    const int folder = open(t.Drive("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    other = std::thread([&t, folder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      t.WriteListFile("theirs\r\n");
+      close(folder);  // the lock goes with it
+    });
+  });
+  t.Extended(scan::kX).Snap(question).Enter();
+  EXPECT_EQ(t.Run(), 0);
+  other.join();
+  EXPECT_TRUE(AsksAboutAnotherWindow(question)) << testing::PrintToString(question);
+  EXPECT_EQ(t.ListFile(), "Xone\r\n");
 }
 
 }  // namespace
