@@ -369,6 +369,12 @@ TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
   EXPECT_EQ(position.entry, 2);
 }
 
+// A capture that knows the Unicode of its span makes the entry from it, as a UTF-8 line is loaded.
+TEST_F(ListFileTest, AppendEntryMakesTheEntryFromTheCapturesOriginalText) {
+  AppendEntry(list, position, "caf\x82 \xFE", "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(list.At(1), (ListEntry{.text = "caf\x82 \xFE", .original = "caf\xC3\xA9 \xE2\x82\xAC"}));
+}
+
 TEST_F(ListFileTest, CountEntriesFindsTheLastNonEmptyEntry) {
   EXPECT_EQ(CountEntries(ListOf({}, 5)), 1);
   EXPECT_EQ(CountEntries(ListOf({"", "", ""}, 5)), 1);

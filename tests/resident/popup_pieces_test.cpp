@@ -120,7 +120,8 @@ TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
                     .services = w.services,
                     .printer = {port, 17},
                     .swap_name = "D:\\TAMBRIX.SWP",
-                    .data_directory = "Z:\\tmp\\"};
+                    .data_directory = "Z:\\tmp\\",
+                    .utf8_locale = true};
   SetTextAttribute(kept.tk, 0xCF);
   const std::string image = SaveImage(kept);
 
@@ -131,6 +132,7 @@ TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
   EXPECT_EQ(woken.data_directory, "Z:\\tmp\\");
   EXPECT_EQ(woken.tk.segment, Pc::kMonoSegment);
   EXPECT_EQ(woken.printer.column, 17);
+  EXPECT_TRUE(woken.utf8_locale);
   EXPECT_EQ(w.pc.console().Attribute(), 0xCF);
 }
 
