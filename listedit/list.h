@@ -20,8 +20,9 @@ struct ListEntry {
   std::string text;
   // The entry as a UTF-8 list file (or an ASCII one) holds it, one character for each byte of
   // the text; kept for the save and the hand-back, and carried over where the user edits the text
-  // (see ReplaceEntryText). Nothing for text the user typed into a new entry and for the entries
-  // of a code page 437 list: the text then is all there is.
+  // (see ReplaceEntryText). Nothing for a new entry the user typed or captured (unless the
+  // capture knew its Unicode) and for the entries of a code page 437 list: the text then is all
+  // there is.
   std::optional<std::string> original;
   friend bool operator==(const ListEntry&, const ListEntry&) = default;
 };
@@ -31,8 +32,8 @@ struct ListEntry {
 enum class ListEncoding { kAscii, kCp437, kUtf8 };
 
 // What this pop-up knows of the list file: its stamp (nothing when there was no file) and a hash
-// of the bytes it read or wrote, which tells a rewrite of the same size within one tick of the
-// file system's clock.
+// of its bytes, which tells a rewrite of the same size within one tick of the file system's
+// clock.
 struct ListFileSight {
   std::optional<FileStamp> stamp;
   std::uint64_t hash = 0;
@@ -55,9 +56,9 @@ struct List {
   // False once a failure cut a load short: the rest of the file is unknown, so this list must not
   // replace it.
   bool load_complete = true;
-  // The list file as this pop-up read it, found it missing or last saved it; nothing when the
-  // pop-up never read it (it was hidden, or could not be opened). Another session may save the
-  // file meanwhile.
+  // The list file as this pop-up read it or found it missing (or left it after a failed save of
+  // its own); nothing when the pop-up never read it (it was hidden, or could not be opened).
+  // Another session may save the file meanwhile.
   std::optional<ListFileSight> loaded_from;
   ListEncoding encoding = ListEncoding::kAscii;
   // The user's locale speaks UTF-8: a list that has not chosen its encoding becomes UTF-8.
