@@ -1,12 +1,15 @@
 // The list file reader on any bytes: load them with the full capacity and with a small one, check
 // that nothing outgrows the file, that saving and loading again gives the same list, and that a
-// second save writes the same bytes as the first.
+// second save writes the same bytes as the first. Then the same for the list with one entry
+// edited, in a UTF-8 locale: a UTF-8 or ASCII list keeps its edited entry's untouched characters
+// and its typed ones through a save and a load.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "listedit/list_file.h"
+#include "listedit/list_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -28,24 +31,19 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
-  testing_support::WriteBytes(h.folder / "tambrix.dat", bytes);
-  List list;
+void SaveAndCheck(Harness& h, const List& list, int capacity) {
   EditorPosition position;
-  ResetList(list, capacity);
-  LoadList(h.files, "C:\\TAMBRIX.DAT", list, position);
-  Check(list.count >= 0 && list.count <= capacity);
-  Check(list.entries.size() == static_cast<std::size_t>(capacity) + 1);
-  std::size_t kept = list.unloaded.size();
-  for (const std::string& entry : list.entries) kept += entry.size();
-  Check(kept <= bytes.size());
-
   SaveList(h.files, "C:\\TAMBRIX.DAT", list);
   List again;
   ResetList(again, capacity);
   LoadList(h.files, "C:\\TAMBRIX.DAT", again, position);
   Check(again.count == list.count);
-  Check(again.entries == list.entries);
+  // Every entry reads back as the bytes it was written as. A code page 437 list whose edit made
+  // all its bytes valid UTF-8 reads back as a UTF-8 list: the same bytes, other cells.
+  Check(WrittenEntries(again) == WrittenEntries(list));
+  if (WritesUtf8(again) == WritesUtf8(list)) {
+    for (int i = 1; i <= list.count; ++i) Check(again.Entry(i) == list.Entry(i));
+  }
   // A save drops a closing end-of-file mark with nothing after it, and keeps every other byte.
   const bool mark_dropped = !list.unloaded.empty() && list.unloaded.back() == '\x1A' &&
                             again.unloaded == list.unloaded.substr(0, list.unloaded.size() - 1);
@@ -55,6 +53,34 @@ void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
   const std::string saved = testing_support::ReadBytes(h.folder / "tambrix.dat");
   SaveList(h.files, "C:\\TAMBRIX.DAT", again);
   Check(testing_support::ReadBytes(h.folder / "tambrix.dat") == saved);
+}
+
+// Typed text in the middle of entry 1: a code page 437 letter and the LF glyph, and the CR glyph
+// where the list can keep it (a code page 437 list cannot: a CR ends its line in either form).
+void EditAndCheck(Harness& h, List& list, int capacity) {
+  if (list.count < 1) return;
+  list.utf8_locale = true;
+  std::string text = list.Entry(1);
+  text.insert(text.size() / 2, list.encoding == ListEncoding::kCp437 ? "\x82\n" : "\x82\r\n");
+  ReplaceEntryText(list.At(1), text);
+  SaveAndCheck(h, list, capacity);
+}
+
+void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
+  testing_support::WriteBytes(h.folder / "tambrix.dat", bytes);
+  List list;
+  EditorPosition position;
+  ResetList(list, capacity);
+  LoadList(h.files, "C:\\TAMBRIX.DAT", list, position);
+  Check(list.count >= 0 && list.count <= capacity);
+  Check(list.entries.size() == static_cast<std::size_t>(capacity) + 1);
+  std::size_t kept = list.unloaded.size();
+  for (const ListEntry& entry : list.entries)
+    kept += entry.original ? entry.original->size() : entry.text.size();
+  Check(kept <= bytes.size());
+
+  SaveAndCheck(h, list, capacity);
+  EditAndCheck(h, list, capacity);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "listedit/help.h"
 #include "listedit/line_editing.h"
 #include "listedit/list_file.h"
+#include "listedit/list_text.h"
 #include "listedit/list_window.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/frames.h"
@@ -143,9 +144,11 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
   for (;;) {
     WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count), layout.frame_attr,
                 tk.segment);
-    std::string& text = list.Entry(pos.entry);
-    // The field edits what the row shows. An entry longer than that keeps its whole text until
-    // the user changes what is shown: then the text is what the field holds, cut for good.
+    ListEntry& entry = list.At(pos.entry);
+    const std::string& text = entry.text;
+    // The field edits what the row shows. An entry longer than that keeps its whole text, and an
+    // entry its original, until the user changes what is shown: then the text is what the field
+    // holds, cut for good, and the original follows it.
     const std::string shown =
         FitToWidth(text.substr(0, static_cast<std::size_t>(layout.width)), layout.width);
     std::string field = shown;
@@ -155,7 +158,7 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     int edit_attr = layout.current_attr;
     std::string key;
     EditField(tk, row, col, pos.column, norm_attr, edit_attr, field, key);
-    if (text.size() <= shown.size() || field != shown) text = WithoutTrailingBlanks(field);
+    if (text.size() <= shown.size() || field != shown) ReplaceEntryText(entry, WithoutTrailingBlanks(field));
     // Text typed into a line past the count (one emptied or opened before a fresh count) makes it
     // a line again, so that saving keeps it.
     if (!text.empty() && pos.entry > list.count) list.count = pos.entry;

@@ -24,13 +24,13 @@ void DeleteShownEntry(Toolkit& tk, List& list, int n, int row, const EditorLayou
 
 void InsertEntry(List& list, int n) {
   std::rotate(EntryAt(list, n), EntryAt(list, list.capacity), EntryAt(list, list.capacity + 1));
-  list.Entry(n).clear();
+  list.At(n) = {};
   ++list.count;
 }
 
 void DeleteEntry(List& list, int n) {
   std::rotate(EntryAt(list, n), EntryAt(list, n + 1), EntryAt(list, list.capacity + 1));
-  list.Entry(list.capacity).clear();
+  list.At(list.capacity) = {};
   --list.count;
 }
 
@@ -75,7 +75,7 @@ void RemoveCurrentEntry(Toolkit& tk, List& list, EditorPosition& pos, const Edit
   } else if (n < c && c > 1) {
     DeleteShownEntry(tk, list, n, r, layout);
   } else {
-    list.Entry(n).clear();
+    list.At(n) = {};
   }
   pos.column = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +13,36 @@ namespace tambrix {
 // well under a megabyte in memory and on disk.
 inline constexpr int kListCapacity = 9999;
 
+// One entry of the list.
+struct ListEntry {
+  // What its row shows, search finds and sort compares: code page 437, one byte a character. It
+  // may be longer than a row: it stays whole until the user changes what the row shows.
+  std::string text;
+  // The entry as a UTF-8 list file (or an ASCII one) holds it, one character for each byte of
+  // the text; kept for the save and the hand-back, and carried over where the user edits the text
+  // (see ReplaceEntryText). Nothing for a new entry the user typed or captured (unless the
+  // capture knew its Unicode) and for the entries of a code page 437 list: the text then is all
+  // there is.
+  std::optional<std::string> original;
+  friend bool operator==(const ListEntry&, const ListEntry&) = default;
+};
+
+// How a list file writes its text. A file with no byte above 127, and a new one, has not chosen
+// yet: the first save that holds another character chooses by the user's locale.
+enum class ListEncoding { kAscii, kCp437, kUtf8 };
+
+// What this pop-up knows of the list file: its stamp (nothing when there was no file) and a hash
+// of its bytes, which tells a rewrite of the same size within one tick of the file system's
+// clock.
+struct ListFileSight {
+  std::optional<FileStamp> stamp;
+  std::uint64_t hash = 0;
+  friend bool operator==(const ListFileSight&, const ListFileSight&) = default;
+};
+
 // The list of one pop-up. Entries are numbered 0 to capacity; entry 0 exists but is never used.
-// Entries are code page 437 byte strings.
 struct List {
-  std::vector<std::string> entries;
+  std::vector<ListEntry> entries;
   int capacity = 0;
   int count = 1;  // entries 1..count are the lines of the list
 
@@ -29,12 +56,20 @@ struct List {
   // False once a failure cut a load short: the rest of the file is unknown, so this list must not
   // replace it.
   bool load_complete = true;
-  // The list file as the load found it; nothing when there was none to load. Another session
-  // may save the file meanwhile.
-  std::optional<FileStamp> loaded_from;
+  // The list file as this pop-up read it or found it missing (or left it after a failed save of
+  // its own); nothing when the pop-up never read it (it was hidden, or could not be opened).
+  // Another session may save the file meanwhile.
+  std::optional<ListFileSight> loaded_from;
+  ListEncoding encoding = ListEncoding::kAscii;
+  // The user's locale speaks UTF-8: a list that has not chosen its encoding becomes UTF-8.
+  bool utf8_locale = false;
 
-  std::string& Entry(int n) { return entries[static_cast<std::size_t>(n)]; }
-  const std::string& Entry(int n) const { return entries[static_cast<std::size_t>(n)]; }
+  // The text of entry n. Code that gives an entry a new text stores a whole entry (At) or calls
+  // ReplaceEntryText, so that no original outlives the text it belongs to.
+  std::string& Entry(int n) { return At(n).text; }
+  const std::string& Entry(int n) const { return At(n).text; }
+  ListEntry& At(int n) { return entries[static_cast<std::size_t>(n)]; }
+  const ListEntry& At(int n) const { return entries[static_cast<std::size_t>(n)]; }
 };
 
 // The editor's position, shared by the pop-up, the editor and search. A new position is the

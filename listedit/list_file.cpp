@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "listedit/list_file_sight.h"
+#include "listedit/list_text.h"
 #include "platform/failure.h"
 
 namespace tambrix {
@@ -68,13 +70,14 @@ int SplitLfLines(std::string_view text, List& list) {
 }  // namespace
 
 void ResetList(List& list, int capacity) {
-  list.entries.assign(static_cast<std::size_t>(capacity) + 1, std::string());
+  list.entries.assign(static_cast<std::size_t>(capacity) + 1, ListEntry());
   list.capacity = capacity;
   list.count = 1;
   list.unloaded.clear();
   list.line_end = "\r\n";
   list.load_complete = true;
   list.loaded_from.reset();
+  list.encoding = ListEncoding::kAscii;
 }
 
 bool ListFileExists(DosFiles& files, std::string_view path) {
@@ -86,13 +89,12 @@ bool ListFileExists(DosFiles& files, std::string_view path) {
 }
 
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position) {
-  list.entries.assign(static_cast<std::size_t>(list.capacity) + 1, std::string());
+  list.entries.assign(static_cast<std::size_t>(list.capacity) + 1, ListEntry());
   list.unloaded.clear();
   list.load_complete = false;
   WithFailureCodes([&] {
     const bool lf_lines = HoldsLfLines(files, path);
     DosFile file(files, path, OpenMode::kRead);
-    list.loaded_from = files.Stamp(file.handle());
     int lines = 0;
     if (lf_lines) {
       list.line_end = "\n";
@@ -107,8 +109,10 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
     for (std::string chunk; !(chunk = files.Read(file.handle(), kChunk)).empty();) {
       list.unloaded += chunk;
     }
+    list.loaded_from = SightThroughHandle(files, file.handle());
     file.Close();
     list.count = lines;
+    DecodeLoadedText(list);
   });
   list.load_complete = true;
   position = kEditorHome;
@@ -117,11 +121,7 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
 void SaveList(DosFiles& files, std::string_view path, const List& list) {
   if (!list.load_complete) throw Failure{failure::kListNotFullyRead};
   WithFailureCodes([&] {
-    std::string bytes;
-    for (int i = 1; i <= list.count; ++i) {
-      bytes += list.Entry(i);
-      bytes += list.line_end;
-    }
+    std::string bytes = WrittenEntries(list);
     bytes += UnreadTextToKeep(list.unloaded);
     DosFile file(files, path, OpenMode::kReplace);
     if (files.Write(file.handle(), bytes) < bytes.size() || !files.Flush(file.handle())) {
@@ -131,19 +131,18 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
   });
 }
 
-bool ListFileChangedSinceLoad(DosFiles& files, std::string_view path, const List& list) {
-  return files.Stamp(path) != list.loaded_from;
-}
-
-void AppendEntry(List& list, EditorPosition& position, std::string_view text) {
+void AppendEntry(List& list, EditorPosition& position, std::string_view text,
+                 std::optional<std::string_view> original) {
+  ListEntry entry = original ? EntryFromOriginal(*original)
+                             : ListEntry{.text = std::string(text), .original = std::nullopt};
   if (list.count == 1 && list.Entry(1).empty()) {
-    list.Entry(1) = text;
+    list.At(1) = std::move(entry);
     return;
   }
   if (list.count >= list.capacity) throw Failure{failure::kListFull};
   ++list.count;
   position.entry = list.count;
-  list.Entry(list.count) = text;
+  list.At(list.count) = std::move(entry);
 }
 
 int CountEntries(const List& list) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,22 +29,22 @@ bool ListFileExists(DosFiles& files, std::string_view path);
 // Reads the list file into the list: at most the capacity's number of lines, each in the text read
 // form, or at LF ends for a file that holds LFs and no CR at all. Entry count := lines read; the editor
 // starts on entry 1, row 3, column 0. A failure leaves the entries read so far and the entry count as it was.
-// What the load does not read is kept in the list (list.unloaded) for the next save.
+// What the load does not read is kept in the list (list.unloaded) for the next save. The text is
+// then decoded by the file's encoding (list_text.h), and the file's stamp and hash are noted.
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position);
 
-// Writes entries 1 to the entry count, each followed by the line end the loaded file used (CR
-// LF for a new file), then what the load left unread.
+// Writes entries 1 to the entry count in the list's encoding (see list_text.h), each followed by
+// the line end the loaded file used (CR LF for a new file), then what the load left unread.
 // The old file stays whole until the new one is complete on the disk; a failure leaves it as it
 // was. Refused (kListNotFullyRead) for a list whose load a failure cut short.
 void SaveList(DosFiles& files, std::string_view path, const List& list);
 
-// Whether the list file is no longer what the list was loaded from (or has appeared since a
-// pop-up found none): another session saved it meanwhile, or some other program changed it.
-bool ListFileChangedSinceLoad(DosFiles& files, std::string_view path, const List& list);
-
 // Add and Mark at pop-up: fills a lone empty entry 1, or adds the text as a new last entry and
 // makes it the current entry. On a full list nothing is stored and it fails with kListFull.
-void AppendEntry(List& list, EditorPosition& position, std::string_view text);
+// `original`: the UTF-8 text of the captured span, where the capture knows it; the entry then is
+// made from it (its text is its code page 437 form), as a line of a UTF-8 list file is.
+void AppendEntry(List& list, EditorPosition& position, std::string_view text,
+                 std::optional<std::string_view> original = std::nullopt);
 
 // The number of the last non-empty entry among 1 to the capacity; 1 when all are empty.
 int CountEntries(const List& list);

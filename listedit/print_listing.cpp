@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listedit/dialogs.h"
+#include "listedit/list_text.h"
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/printer.h"
@@ -33,24 +35,27 @@ void LineEnd(PrinterChannel& printer) {
   printer.column = 0;
 }
 
-// Control characters go out unchanged but take no column.
-void SendChar(PrinterChannel& printer, char c) {
-  SendByte(printer, c);
-  if (static_cast<std::uint8_t>(c) < 32) return;
+// One character: a code page 437 byte, or the bytes of a UTF-8 character. Control characters go
+// out unchanged but take no column.
+void SendChar(PrinterChannel& printer, std::string_view character) {
+  for (char byte : character) SendByte(printer, byte);
+  if (character.size() == 1 && static_cast<std::uint8_t>(character[0]) < 32) return;
   if (++printer.column == kLineWidth) LineEnd(printer);
 }
 
 // A text that would overrun the line starts on a new one, unless no line could hold it anyway.
-void SendText(PrinterChannel& printer, std::string_view text) {
-  const int length = static_cast<int>(text.size());
+// Columns count characters, whatever their bytes.
+void SendText(PrinterChannel& printer, std::string_view text, bool utf8 = false) {
+  const std::vector<std::string_view> characters = Characters(text, utf8);
+  const int length = static_cast<int>(characters.size());
   if (printer.column + length > kLineWidth && length <= kLineWidth) LineEnd(printer);
-  for (char c : text) SendChar(printer, c);
+  for (std::string_view character : characters) SendChar(printer, character);
 }
 
 // Spaces until the next character lands in the given 1-based column.
 void SpacesToColumn(PrinterChannel& printer, int column) {
   if (printer.column > column - 1) LineEnd(printer);
-  while (printer.column < column - 1) SendChar(printer, ' ');
+  while (printer.column < column - 1) SendChar(printer, " ");
 }
 
 std::string DateText(const CivilDate& date) {
@@ -68,8 +73,10 @@ void SendListing(Toolkit& tk, const List& list, PrinterChannel& printer) {
   LineEnd(printer);
   SendText(printer, std::string(75, '-'));
   LineEnd(printer);
+  // The entries in the list file's encoding.
+  const bool utf8 = WritesUtf8(list);
   for (int i = 1; i <= list.count; ++i) {
-    SendText(printer, list.Entry(i));
+    SendText(printer, utf8 ? Utf8Text(list.At(i)) : list.Entry(i), utf8);
     LineEnd(printer);
   }
   SendText(printer, std::string(1, kFormFeed));

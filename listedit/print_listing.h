@@ -14,8 +14,8 @@ struct PrinterChannel {
   int column = 0;
 };
 
-// Asks, then prints entries 1 to the entry count and ends the printer job. A printer fault throws
-// its Failure.
+// Asks, then prints entries 1 to the entry count (in the list file's encoding, see list_text.h)
+// and ends the printer job. A printer fault throws its Failure.
 void PrintListing(Toolkit& tk, const List& list, PrinterChannel& printer);
 
 }  // namespace tambrix

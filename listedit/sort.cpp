@@ -32,7 +32,7 @@ void SortList(List& list) {
   for (int gap = n / 2; gap > 0; gap /= 2) {
     for (int i = 1; i <= n - gap; ++i) {
       for (int j = i; CompareSortKeys(list.Entry(j), list.Entry(j + gap)) > 0; j -= gap) {
-        std::swap(list.Entry(j), list.Entry(j + gap));
+        std::swap(list.At(j), list.At(j + gap));
         if (j - gap < 1) break;
       }
     }

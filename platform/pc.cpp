@@ -88,6 +88,7 @@ bool Pc::PushKey(Keystroke key) {
   if (next == bios_data_[kKeyHead]) return false;
   bios_data_[tail] = key.ch;
   bios_data_[tail + 1] = key.scan;
+  key_text_[static_cast<std::size_t>(tail - kKeyBufferStart) / 2] = key.text;
   bios_data_[kKeyTail] = static_cast<std::uint8_t>(next);
   return true;
 }
@@ -95,7 +96,8 @@ bool Pc::PushKey(Keystroke key) {
 std::optional<Keystroke> Pc::PeekKey() const {
   const int head = bios_data_[kKeyHead];
   if (head == bios_data_[kKeyTail]) return std::nullopt;
-  return Keystroke{bios_data_[head], bios_data_[head + 1]};
+  return Keystroke{bios_data_[head], bios_data_[head + 1],
+                   key_text_[static_cast<std::size_t>(head - kKeyBufferStart) / 2]};
 }
 
 std::optional<Keystroke> Pc::PopKey() {

@@ -79,6 +79,9 @@ class Pc {
   std::array<std::uint8_t, kScreenBytes> colour_{};
   std::array<std::uint8_t, kScreenBytes> mono_{};
   std::array<std::uint8_t, 256> bios_data_{};
+  // Keystroke::text of each of the keyboard buffer's 16 slots (one always stays free), beside
+  // the buffer's two bytes a slot.
+  std::array<char32_t, kKeyBufferSlots + 1> key_text_{};
   Console console_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tambrix {
@@ -44,6 +45,12 @@ class ResidentHost {
   // One line for the user's standard error once the program has ended and the terminal is theirs
   // again: what the program's own report on the PC's screen cannot say.
   virtual void ReportAfterwards(std::string_view line) = 0;
+
+  // The interrupted program's own text of the PC's row `row`, columns `first` to `last` (1-based),
+  // each cell's characters in UTF-8, where the host keeps more of it than the code page 437 image
+  // on the PC's screen (the shell's screen does) and the cells still show that image; nothing
+  // where the PC's cells are all there is.
+  virtual std::optional<std::string> ScreenText(int /*row*/, int /*first*/, int /*last*/) { return std::nullopt; }
 
   // The program has unloaded and leaves memory: the interrupted program goes on without it (the
   // terminal host relays the shell straight to the terminal until it ends). Returns the status

@@ -187,20 +187,47 @@ int ResidentServices::RunUntilWorldEnds() {
   }
 }
 
-void ResidentServices::QueueKeystrokes(std::string_view bytes, int delay, int first_delay) {
-  if (bytes.empty()) {
+std::vector<Keystroke> KeystrokesFromBytes(std::string_view bytes) {
+  std::vector<Keystroke> keys;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+    if (at(i) != 0) {
+      keys.push_back(Keystroke{at(i), 0});
+      ++i;
+    } else if (i + 3 <= bytes.size()) {
+      keys.push_back(Keystroke{at(i + 1), at(i + 2)});
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  return keys;
+}
+
+void ResidentServices::QueueKeystrokes(const std::vector<Keystroke>& keys, int delay, int first_delay) {
+  if (keys.empty()) {
     queue_.clear();
     return;
   }
   delay_ = std::max(delay, 0);
   wait_ = std::max(first_delay, 0);
-  // Whole keystrokes only: a two-byte keystroke cut in half would type something else.
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t size = bytes[i] == 0 ? 3 : 1;
-    if (i + size > bytes.size() || queue_.size() + size > kQueueBytes) break;
-    queue_.insert(queue_.end(), bytes.begin() + i, bytes.begin() + i + size);
-    i += size;
+  queue_.insert(queue_.end(), keys.begin(), keys.end());
+}
+
+void ResidentServices::QueueKeystrokes(std::string_view bytes, int delay, int first_delay) {
+  QueueKeystrokes(KeystrokesFromBytes(bytes), delay, first_delay);
+}
+
+std::string ResidentServices::QueuedBytes() const {
+  std::string bytes;
+  for (const Keystroke& key : queue_) {
+    if (key.ch != 0 && key.scan == 0) {
+      bytes += static_cast<char>(key.ch);
+    } else {
+      bytes += {'\0', static_cast<char>(key.ch), static_cast<char>(key.scan)};
+    }
   }
+  return bytes;
 }
 
 void ResidentServices::TimerTick() {
@@ -210,10 +237,8 @@ void ResidentServices::TimerTick() {
     return;
   }
   do {
-    const bool two_bytes = queue_.front() == 0;
-    const Keystroke key = two_bytes ? Keystroke{queue_[1], queue_[2]} : Keystroke{queue_[0], 0};
-    if (!pc_.PushKey(key)) return;  // the buffer is full: the rest waits for the next tick
-    queue_.erase(queue_.begin(), queue_.begin() + (two_bytes ? 3 : 1));
+    if (!pc_.PushKey(queue_.front())) return;  // the buffer is full: the rest waits for the next tick
+    queue_.pop_front();
   } while (delay_ == 0 && !queue_.empty());
   wait_ = delay_;
 }

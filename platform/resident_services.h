@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/keystroke.h"
 #include "platform/swap_file.h"
@@ -51,9 +52,13 @@ enum class WakeReason {
 // The multiplex interrupt, on which a starting copy asks whether one is resident already.
 inline constexpr int kMultiplexInterrupt = 0x2F;
 
+// The queue's byte form: a byte other than 0 is that character with scan code 0; 0 starts a
+// keystroke of character and scan code. A keystroke cut short at the end is dropped: half of one
+// would type something else.
+std::vector<Keystroke> KeystrokesFromBytes(std::string_view bytes);
+
 class ResidentServices {
  public:
-  static constexpr int kQueueBytes = 256;
   // The BIOS answer to an installed-test caller: AX and DX as given, or AX = 0 when busy.
   using Answer = std::function<void(const RegisterImage&)>;
 
@@ -77,12 +82,15 @@ class ResidentServices {
   WakeReason SleepUntilWoken(std::string_view swap_name, std::string& image, RegisterImage& regs);
   int ExitStatus() const { return exit_status_; }
 
-  // Bytes in the queue's form: a byte other than 0 is that character with scan code 0; 0 starts
-  // a keystroke of character and scan code. Typed while the program sleeps, the first after
-  // `first_delay` ticks, then one every `delay` + 1 ticks, or all that fit at once when `delay`
-  // is 0. Keystrokes that do not fit are dropped; an empty string empties the queue.
+  // Keystrokes typed while the program sleeps, the first after `first_delay` ticks, then one
+  // every `delay` + 1 ticks, or as many as the keyboard buffer takes at once when `delay` is 0.
+  // The queue holds all it is given, however long (a whole entry handed back); an empty call
+  // empties it.
+  void QueueKeystrokes(const std::vector<Keystroke>& keys, int delay = 0, int first_delay = 0);
+  // The same in the queue's byte form (KeystrokesFromBytes).
   void QueueKeystrokes(std::string_view bytes, int delay = 0, int first_delay = 0);
-  std::string QueuedBytes() const { return std::string(queue_.begin(), queue_.end()); }
+  std::vector<Keystroke> QueuedKeystrokes() const { return {queue_.begin(), queue_.end()}; }
+  std::string QueuedBytes() const;
 
   // Ends the program: it leaves when woken by the hot key from a program started before it and
   // no hook was taken over since; otherwise it stays disarmed until the world ends. The swap file
@@ -140,7 +148,7 @@ class ResidentServices {
   Answer caller_;
   int exit_status_ = 0;
 
-  std::deque<std::uint8_t> queue_;
+  std::deque<Keystroke> queue_;
   int delay_ = 0;
   int wait_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "listedit/dialogs.h"
 #include "listedit/list_file.h"
+#include "platform/resident_host.h"
 #include "platform/speaker.h"
 #include "toolkit/keys.h"
 
@@ -20,6 +21,12 @@ std::string CaptureCursorLine(Toolkit& tk, int row, int column) {
   return WithoutTrailingBlanks(text);
 }
 
+std::optional<std::string> CaptureCursorLineText(ProgramState& state, int row, int column) {
+  std::optional<std::string> text = state.services.host().ScreenText(row, column, kLastCapturedColumn);
+  if (text) text->erase(text->find_last_not_of(' ') + 1);
+  return text;
+}
+
 void ActionPrompt(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
   std::string& captured = popup.search.phrase;
@@ -33,7 +40,7 @@ void ActionPrompt(ProgramState& state, PopUp& popup) {
 
     const std::string choice = UpperCase(key);
     if (choice == "A") {
-      AppendEntry(popup.list, popup.pos, captured);
+      AppendEntry(popup.list, popup.pos, captured, popup.captured_original);
       popup.pos.entry = kEditorHome.entry;
       popup.pos.row = kEditorHome.row;
       popup.search.found = true;
@@ -53,7 +60,7 @@ void MarkText(ProgramState& state, PopUp& popup) {
   int column = 1;
   int start = 0;
   if (popup.mark_started) {
-    AppendEntry(popup.list, popup.pos, popup.search.phrase);
+    AppendEntry(popup.list, popup.pos, popup.search.phrase, popup.captured_original);
     popup.mark_started = false;
   }
   const auto place = [&] {
@@ -82,6 +89,8 @@ void MarkText(ProgramState& state, PopUp& popup) {
       Beep(state.tk.pc);
       for (int c = start; c <= column; ++c)
         popup.search.phrase += static_cast<char>(console.ReadCell(row, c));
+      // The span's own text replaces the cursor line's.
+      popup.captured_original = state.services.host().ScreenText(row, start, column);
       console.ShowCursor(false);
       console.SetCursorShape(7, 7);
       return;

@@ -1,18 +1,22 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <vector>
+
+#include "listedit/list_text.h"
+#include "platform/keystroke.h"
 
 namespace tambrix {
 
 class ResidentServices;
 
-// The keystrokes that hand an entry back, in the keystroke queue's byte form: Home, then the text
-// before the first "//" without its trailing blanks (the whole entry when it has no "//"), one
-// keystroke per character, "|" typed as the Enter key (character 13 with its scan code).
-std::string HandBackKeys(std::string_view entry);
+// The keystrokes that hand an entry back: Home, then the text before the first "//" without its
+// trailing blanks (the whole entry when it has no "//"), one keystroke per character, "|" typed
+// as the Enter key (character 13 with its scan code). A character of UTF-8 text is typed as its
+// code page 437 code, carrying the character itself where that code does not show it, so the
+// shell gets the text as the list file has it.
+std::vector<Keystroke> HandBackKeys(const EncodedText& entry);
 
 // Queues them, to be typed once the program sleeps again.
-void HandBack(ResidentServices& services, std::string_view entry);
+void HandBack(ResidentServices& services, const EncodedText& entry);
 
 }  // namespace tambrix

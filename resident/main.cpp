@@ -52,7 +52,7 @@ void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   PowerOn(pc, environment);
   SessionHost session(terminal, pc, environment);
   ResidentServices services(pc, files, session);
-  outcome.status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services);
+  outcome.status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services, environment);
   outcome.standard_error = session.standard_error();
   outcome.ended_by = session.ended_by();
 }

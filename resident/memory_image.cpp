@@ -45,6 +45,7 @@ std::string SaveImage(const ProgramState& state) {
   PutNumber(image, state.tk.segment);
   PutNumber(image, state.tk.pc.console().Attribute());
   PutNumber(image, static_cast<unsigned>(state.printer.column));
+  PutNumber(image, state.utf8_locale ? 1 : 0);
   return image;
 }
 
@@ -55,6 +56,7 @@ void LoadImage(std::string_view image, ProgramState& state) {
   state.tk.segment = static_cast<std::uint16_t>(reader.Number());
   SetTextAttribute(state.tk, static_cast<int>(reader.Number()));
   state.printer.column = static_cast<int>(reader.Number());
+  state.utf8_locale = reader.Number() != 0;
 }
 
 }  // namespace tambrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "listedit/list.h"
@@ -21,6 +22,10 @@ struct PopUp {
   List list;
   EditorPosition pos;
   SearchState search;  // its phrase is the captured text
+  // The captured text as the shell wrote it (UTF-8), where the capture can tell: Add and Mark make
+  // the new entry from it, so the list keeps characters the code page lacks. Nothing means the
+  // code page 437 capture is all there is.
+  std::optional<std::string> captured_original;
   bool mark_started = false;
   bool unload = false;
   int exit_code = 0;

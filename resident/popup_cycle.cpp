@@ -6,8 +6,11 @@
 #include "listedit/editor.h"
 #include "listedit/failure_handler.h"
 #include "listedit/list_file.h"
+#include "listedit/list_file_sight.h"
+#include "listedit/list_text.h"
 #include "listedit/sort.h"
 #include "platform/failure.h"
+#include "platform/folder_lock.h"
 #include "resident/action_prompt.h"
 #include "resident/hand_back.h"
 #include "resident/titles.h"
@@ -27,12 +30,16 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   popup.cursor_row = tk.console().CursorRow();
   popup.cursor_column = tk.console().CursorColumn();
   ResetList(popup.list);
+  popup.list.utf8_locale = state.utf8_locale;
   popup.editor_segment = DisplaySegment(tk);
   popup.screen = SaveScreen(tk);
   popup.search.phrase = CaptureCursorLine(tk, popup.cursor_row, popup.cursor_column);
+  popup.captured_original = CaptureCursorLineText(state, popup.cursor_row, popup.cursor_column);
   popup.list_file = state.data_directory + "tambrix.dat";
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
+  } else {
+    NoteMissingListFile(state.files, popup.list_file, popup.list);
   }
 }
 
@@ -63,15 +70,36 @@ bool OverwriteChangedList(Toolkit& tk) {
 }
 
 // Every terminal runs a session of its own over the same list file: a save asks before it
-// overwrites what another session saved after this pop-up read the file. NO writes nothing, and
+// overwrites what another writer saved after this pop-up read the file. NO writes nothing, and
 // the editor starts over from entry 1 as after a failed save, with the edits still in the list.
+// The check and the save run under the folder's lock, so no other session's save comes between
+// them; the question waits without it. YES takes the file as it was when asked: one changed again
+// meanwhile is asked about again. A list whose load was cut short is refused before anything.
 void SaveAskingFirst(ProgramState& state, PopUp& popup) {
-  if (ListFileChangedSinceLoad(state.files, popup.list_file, popup.list) && !OverwriteChangedList(state.tk)) {
-    popup.exit_code = 0;
-    popup.pos = kEditorHome;
-    return;
+  List& list = popup.list;
+  if (!list.load_complete) throw Failure{failure::kListNotFullyRead};
+  for (;;) {
+    std::optional<ListFileSight> asked_about;
+    {
+      const FolderLock lock(state.files.drives(), popup.list_file);
+      if (!ListFileChangedSinceLoad(state.files, popup.list_file, list)) {
+        try {
+          SaveList(state.files, popup.list_file, list);
+        } catch (const Failure&) {
+          NoteListFileAfterFailedSave(state.files, popup.list_file, list);
+          throw;
+        }
+        return;
+      }
+      asked_about = CurrentListFileSight(state.files, popup.list_file);
+    }
+    if (!OverwriteChangedList(state.tk)) {
+      popup.exit_code = 0;
+      popup.pos = kEditorHome;
+      return;
+    }
+    list.loaded_from = asked_about;
   }
-  SaveList(state.files, popup.list_file, popup.list);
 }
 
 // What the pop-up does with an exit code of the editor.
@@ -159,7 +187,8 @@ bool PopUpCycle(ProgramState& state) {
   RestoreScreen(tk, popup.screen);
   tk.console().Locate(popup.cursor_row, popup.cursor_column);
   tk.console().ShowCursor(true);
-  if (popup.exit_code == exit_code::kCtrlEnter) HandBack(state.services, popup.list.Entry(popup.pos.entry));
+  if (popup.exit_code == exit_code::kCtrlEnter)
+    HandBack(state.services, HandBackText(popup.list, popup.pos.entry));
   return popup.unload;
 }
 

@@ -19,6 +19,7 @@ struct ProgramState {
   PrinterChannel printer;
   std::string swap_name{};
   std::string data_directory{};  // ends with a backslash; the list file's name follows it
+  bool utf8_locale = false;      // the user's locale speaks UTF-8: new lists may become UTF-8
   RegisterImage regs{};
 };
 

@@ -1,6 +1,7 @@
 #include "resident/startup.h"
 
 #include "listedit/failure_handler.h"
+#include "listedit/list_text.h"
 #include "platform/dos_files.h"
 #include "platform/failure.h"
 #include "platform/pc.h"
@@ -34,8 +35,12 @@ std::string DataDirectory(std::string_view command_tail, std::string_view swap_n
 }
 
 int RunTambrix(std::string_view command_tail, Pc& pc, DosFiles& files, PrinterPort& printer,
-               ResidentServices& services) {
-  ProgramState state{.tk = Toolkit{pc}, .files = files, .services = services, .printer = {printer}};
+               ResidentServices& services, const Environment& environment) {
+  ProgramState state{.tk = Toolkit{pc},
+                     .files = files,
+                     .services = services,
+                     .printer = {printer},
+                     .utf8_locale = LocaleSpeaksUtf8(environment)};
   Console& console = pc.console();
 
   services.SetHotKey(kHotShiftMask, 0, kHotIgnoreMask);

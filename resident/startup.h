@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace tambrix {
 
 class DosFiles;
@@ -21,8 +23,8 @@ std::string DataDirectory(std::string_view command_tail, std::string_view swap_n
 // Tambrix from its start to its end: start-up, then the resident loop. The command tail is what
 // follows the program's name on its command line. Returns the exit status: 0 when a copy was
 // already resident, 1 when the installation failed (after its report), otherwise the status the
-// world ends with or the program leaves with.
+// world ends with or the program leaves with. The environment tells the locale's character set.
 int RunTambrix(std::string_view command_tail, Pc& pc, DosFiles& files, PrinterPort& printer,
-               ResidentServices& services);
+               ResidentServices& services, const Environment& environment);
 
 }  // namespace tambrix

@@ -6,6 +6,7 @@
 #include "platform/display/cp437.h"
 #include "platform/display/pc_colour.h"
 #include "platform/terminal/pc_picture.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
@@ -93,6 +94,20 @@ void PcRegion::Paint(const Pc& pc, bool truecolor, CellGrid& picture) const {
     const int right = left_ + Pc::kColumns;
     if (last_replaced && right < picture.columns && cells[right].width == 0) cells[right] = Cell{};
   }
+}
+
+std::optional<std::string> PcRegion::Text(const Pc& pc, const CellGrid& screen, int row, int first,
+                                          int last) const {
+  if (row < 1 || row > Pc::kRows || first < 1 || last > Pc::kColumns || first > last) return std::nullopt;
+  const auto display = pc.ActiveDisplay();
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    const int at = ((row - 1) * Pc::kColumns + column - 1) * 2;
+    if (display[at] != image_[at] || display[at + 1] != image_[at + 1]) return std::nullopt;
+    const Cell& cell = screen.At(top_ + row - 1, left_ + column - 1);
+    for (int i = 0; i < kMaxCellChars && cell.width != 0 && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
+  }
+  return text;
 }
 
 }  // namespace tambrix

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/pc.h"
 #include "platform/terminal/cell.h"
@@ -30,6 +32,11 @@ class PcRegion {
   // image had, the shell's own cell shows, so what the pop-up leaves uncovered looks exactly as
   // before.
   void Paint(const Pc& pc, bool truecolor, CellGrid& picture) const;
+
+  // The shell's own text under the PC's row `row`, columns `first` to `last` (1-based): each
+  // cell's characters in UTF-8, the second half of a wide character adding nothing. Nothing when
+  // the span is off the PC's screen or the PC's cells there no longer hold the image.
+  std::optional<std::string> Text(const Pc& pc, const CellGrid& screen, int row, int first, int last) const;
 
  private:
   int top_ = 0;

@@ -361,6 +361,11 @@ void SessionHost::ReportAfterwards(std::string_view line) {
   standard_error_ += '\n';
 }
 
+std::optional<std::string> SessionHost::ScreenText(int row, int first, int last) {
+  if (!session_ || !awake_) return std::nullopt;
+  return region_.Text(pc_, session_->screen().grid(), row, first, last);
+}
+
 int SessionHost::Leave() {
   awake_ = false;
   terminal_.Draw(pc_);

@@ -45,6 +45,7 @@ class SessionHost : public ResidentHost {
   void ReportOnStandardError(std::string_view line) override;
   void ReportAfterwards(std::string_view line) override;
   int Leave() override;
+  std::optional<std::string> ScreenText(int row, int first, int last) override;
 
   // What was reported on the standard error device, for the user's terminal once it is theirs
   // again.

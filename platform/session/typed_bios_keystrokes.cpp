@@ -103,7 +103,9 @@ void TypeExtended(ShellKeyEncoder& encoder, std::uint8_t code) {
 
 void TypeBiosKeystroke(ShellKeyEncoder& encoder, Keystroke key) {
   const bool made_by_key = key.scan != 0;
-  if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
+  if (key.text != 0) {
+    encoder.SendUnichar(key.text, VTERM_MOD_NONE);  // typed-back text the code page cannot show
+  } else if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
     TypeExtended(encoder, key.scan);
   } else if (key.scan == scan::kBackspace) {
     SendKey(encoder, VTERM_KEY_BACKSPACE, key.ch == kCtrlBackspace ? kCtrl : kNone);

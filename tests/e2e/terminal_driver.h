@@ -231,7 +231,8 @@ class TerminalDriver {
     std::string text;
     if (cells.empty()) return text;
     for (int column = 0; column < columns_; ++column) {
-      AppendUtf8(text, cells[static_cast<std::size_t>((row - 1) * columns_ + column)].ch);
+      const char32_t ch = cells[static_cast<std::size_t>((row - 1) * columns_ + column)].ch;
+      if (ch != 0) AppendUtf8(text, ch);  // 0: the second half of a wide character
     }
     return text.erase(text.find_last_not_of(' ') + 1);
   }
@@ -246,7 +247,9 @@ class TerminalDriver {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     ScreenCell out;
-    out.ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    out.ch = cell.chars[0] == 0                                 ? U' '
+             : cell.chars[0] == static_cast<std::uint32_t>(-1) ? 0
+                                                                : static_cast<char32_t>(cell.chars[0]);
     out.foreground = IndexOf(cell.fg, true);
     out.background = IndexOf(cell.bg, false);
     return out;

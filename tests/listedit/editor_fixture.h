@@ -20,8 +20,8 @@ namespace tambrix {
 inline List MakeList(const std::vector<std::string>& lines, int capacity = 100) {
   List list;
   list.capacity = capacity;
-  list.entries.assign(static_cast<std::size_t>(capacity) + 1, std::string());
-  for (std::size_t i = 0; i < lines.size(); ++i) list.entries[i + 1] = lines[i];
+  list.entries.assign(static_cast<std::size_t>(capacity) + 1, ListEntry());
+  for (std::size_t i = 0; i < lines.size(); ++i) list.entries[i + 1].text = lines[i];
   list.count = lines.empty() ? 1 : static_cast<int>(lines.size());
   return list;
 }

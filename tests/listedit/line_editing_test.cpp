@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "listedit/editor_fixture.h"
+#include "support/list_texts.h"
 
 namespace tambrix {
 namespace {
 
-std::vector<std::string> Entries(const List& list) { return {list.entries.begin() + 1, list.entries.end()}; }
+std::vector<std::string> Entries(const List& list) { return testing_support::Texts(list, 1, list.capacity); }
 
 TEST(ListOperationsTest, InsertAndDeleteShiftUpToTheCapacity) {
   List list = MakeList({"a", "b", "c", "d"}, 5);

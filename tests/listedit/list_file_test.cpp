@@ -5,8 +5,10 @@
 
 #include <functional>
 
+#include "listedit/list_file_sight.h"
 #include "platform/failure.h"
 #include "platform/test_drives.h"
+#include "support/list_texts.h"
 
 namespace tambrix {
 namespace {
@@ -24,9 +26,7 @@ const std::string kThreeEntryFile =
     "\x44\x49\x52\x20\x2F\x57\x0D\x0A\x0D\x0A\x43\x4F\x50\x59\x20\x2A\x2E\x2A\x20\x41\x3A\x20\x2F\x2F"
     "\x20\x62\x61\x63\x6B\x75\x70\x0D\x0A";
 
-std::vector<std::string> Lines(const List& list) {
-  return {list.entries.begin() + 1, list.entries.begin() + 1 + std::max(list.count, 0)};
-}
+std::vector<std::string> Lines(const List& list) { return testing_support::Texts(list, 1, list.count); }
 
 List ListOf(const std::vector<std::string>& lines, int capacity = kListCapacity) {
   List list;
@@ -307,28 +307,37 @@ TEST_F(ListFileTest, FailedSavesOverAFileWithOtherLinksPutTheOldBytesBack) {
 }
 
 // What another session (or program) may do to the list file while a pop-up has it loaded, and
-// whether the save then sees a change.
+// whether the save then sees a change. A pop-up that never read the file (it was hidden, or could
+// not be opened) cannot tell, and sees none.
 TEST_F(ListFileTest, ChangedSinceLoadSeesAnotherSaveAnEditInPlaceAndADeletion) {
+  enum Start { kLoaded, kNoFile, kNeverRead };
   const struct {
     const char* what;
-    bool loaded;
+    Start start;
     std::function<void(ListFileTest&)> meanwhile;
     bool changed;
   } cases[] = {
-      {"nothing", true, [](ListFileTest&) {}, false},
-      {"another session's save", true, [](ListFileTest& t) { t.Save(ListOf({"theirs"})); }, true},
-      {"the same bytes saved again", true, [](ListFileTest& t) { t.Save(ListOf({"one"})); }, true},
-      {"a line appended in place", true,
+      {"nothing", kLoaded, [](ListFileTest&) {}, false},
+      {"another session's save", kLoaded, [](ListFileTest& t) { t.Save(ListOf({"theirs"})); }, true},
+      {"the same bytes saved again", kLoaded, [](ListFileTest& t) { t.Save(ListOf({"one"})); }, true},
+      {"a line appended in place", kLoaded,
        [](ListFileTest& t) { WriteBytes(t.file, ReadBytes(t.file) + "two\r\n"); }, true},
-      {"the file deleted", true, [](ListFileTest& t) { fs::remove(t.file); }, true},
-      {"still no file", false, [](ListFileTest&) {}, false},
-      {"a file made where there was none", false, [](ListFileTest& t) { t.Save(ListOf({"new"})); }, true},
+      // Stands for a rewrite of the same size within one tick of a coarse file-system clock: the
+      // stamp is the same, the bytes are not what the load read.
+      {"other bytes under the same stamp", kLoaded, [](ListFileTest& t) { t.list.loaded_from->hash ^= 1; },
+       true},
+      {"the file deleted", kLoaded, [](ListFileTest& t) { fs::remove(t.file); }, true},
+      {"still no file", kNoFile, [](ListFileTest&) {}, false},
+      {"a file made where there was none", kNoFile, [](ListFileTest& t) { t.Save(ListOf({"new"})); }, true},
+      {"never read, then saved by another", kNeverRead, [](ListFileTest& t) { t.Save(ListOf({"new"})); },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(file);
     ResetList(list);
-    if (c.loaded) Load("one\r\n");
+    if (c.start == kLoaded) Load("one\r\n");
+    if (c.start == kNoFile) NoteMissingListFile(files, kPath, list);
     c.meanwhile(*this);
     EXPECT_EQ(ListFileChangedSinceLoad(files, kPath, list), c.changed);
   }
@@ -358,6 +367,12 @@ TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(list.entries.size(), 4u);
   EXPECT_EQ(position.entry, 2);
+}
+
+// A capture that knows the Unicode of its span makes the entry from it, as a UTF-8 line is loaded.
+TEST_F(ListFileTest, AppendEntryMakesTheEntryFromTheCapturesOriginalText) {
+  AppendEntry(list, position, "caf\x82 \xFE", "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(list.At(1), (ListEntry{.text = "caf\x82 \xFE", .original = "caf\xC3\xA9 \xE2\x82\xAC"}));
 }
 
 TEST_F(ListFileTest, CountEntriesFindsTheLastNonEmptyEntry) {

@@ -6,6 +6,7 @@
 
 #include "listedit/dialogs.h"
 #include "listedit/list_file.h"
+#include "listedit/list_text.h"
 #include "platform/failure.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
@@ -78,6 +79,25 @@ TEST_F(PrintListingTest, LongEntriesBreakAtEightyColumnsAndControlsTakeNoColumn)
   EXPECT_EQ(port.bytes, kHeading + a80 + "\r\n\r\n" + std::string(80, 'b') + "\r\nbbbbb\r\n" + tabbed +
                             "\r\n\r\nend\r\n" + kEnd);
   EXPECT_EQ(channel.column, 0);
+}
+
+// A UTF-8 list prints as the file holds it; columns count characters, not bytes.
+TEST_F(PrintListingTest, AUtf8ListPrintsItsOwnTextCountingCharacters) {
+  const std::string e = "\xC3\xA9";          // é
+  const std::string nihon = "\xE6\x97\xA5";  // 日, no code page 437 form
+  const std::string eighty = std::string(78, 'a') + e + nihon;
+  const std::string wrapped = std::string(79, 'b') + nihon + e;
+  const std::string tabbed = std::string(79, 'c') + "\t" + e;
+  ResetList(list, 9);
+  list.encoding = ListEncoding::kUtf8;
+  list.At(1) = EntryFromOriginal(eighty);
+  list.At(2) = EntryFromOriginal(wrapped);
+  list.At(3) = EntryFromOriginal(tabbed);
+  list.At(4) = ListEntry{.text = "typed \x82", .original = std::nullopt};
+  list.count = 4;
+  PrintWithYes();
+  EXPECT_EQ(port.bytes, kHeading + eighty + "\r\n\r\n" + std::string(79, 'b') + nihon + "\r\n" + e + "\r\n" +
+                            tabbed + "\r\n\r\ntyped " + e + "\r\n" + kEnd);
 }
 
 TEST_F(PrintListingTest, ALineLeftOpenByAnEarlierListingIsEndedFirst) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "listedit/editor_fixture.h"
+#include "support/list_texts.h"
 
 namespace tambrix {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::vector<std::string> Sorted(const std::vector<std::string>& lines) {
   List list = MakeList(lines, 20);
   SortList(list);
-  return {list.entries.begin() + 1, list.entries.begin() + 1 + list.count};
+  return testing_support::Texts(list, 1, list.count);
 }
 
 TEST(SortTest, CompareSortKeysFoldsOnlyAsciiLettersAndPutsPrefixesFirst) {
@@ -56,7 +57,8 @@ TEST(SortTest, TouchesOnlyEntriesOneToTheCount) {
   list.count = 3;
   list.Entry(0) = "zero";
   SortList(list);
-  EXPECT_EQ(list.entries, (std::vector<std::string>{"zero", "a", "b", "c", "0", "", ""}));
+  EXPECT_EQ(testing_support::Texts(list, 0, list.capacity),
+            (std::vector<std::string>{"zero", "a", "b", "c", "0", "", ""}));
 }
 
 }  // namespace

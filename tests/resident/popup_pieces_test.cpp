@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include "platform/display/cp437.h"
 #include "platform/failure.h"
 #include "platform/headless/headless_host.h"
+#include "platform/resident_services.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 #include "resident/action_prompt.h"
 #include "resident/hand_back.h"
 #include "resident/memory_image.h"
@@ -34,7 +38,45 @@ TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
       {"", home},
       {std::string("x\0y", 3), home + "x" + std::string(3, '\0') + "y"},  // character 0 keeps its form
   };
-  for (const Case& c : cases) EXPECT_EQ(HandBackKeys(c.entry), c.keys) << c.entry;
+  for (const Case& c : cases)
+    EXPECT_EQ(HandBackKeys({c.entry, false}), KeystrokesFromBytes(c.keys)) << c.entry;
+}
+
+// What the shell receives for the keystrokes after Home: each one's own character, or its code's
+// glyph; the Enter key as CR.
+std::string ShellText(const std::vector<Keystroke>& keys) {
+  std::string text;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const Keystroke& key = keys[i];
+    AppendUtf8(text, key.scan == scan::kEnter ? U'\r' : key.text != 0 ? key.text : Cp437ToUnicode(key.ch));
+  }
+  return text;
+}
+
+TEST(HandBackTest, Utf8TextArrivesAsWrittenWhileTheProgramSeesCodePage437) {
+  struct Case {
+    std::string entry;
+    std::string typed;  // what the shell gets
+    std::string codes;  // what a program on the PC reads
+  };
+  const std::vector<Case> cases = {
+      {"echo \xC5\x82\xC3\xB3"
+       "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5",
+       "echo \xC5\x82\xC3\xB3"
+       "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5",
+       "echo \xFE\xA2"
+       "d\xFE \xFE \xFE"},
+      {"caf\xC3\xA9|ls // note \xE2\x82\xAC", "caf\xC3\xA9\rls", "caf\x82\rls"},
+      {"it\xE2\x80\x99s\ttab", "it\xE2\x80\x99s\ttab",
+       "it's\ttab"},  // a look-alike and a control keep their own form
+  };
+  for (const Case& c : cases) {
+    const std::vector<Keystroke> keys = HandBackKeys({c.entry, true});
+    EXPECT_EQ(ShellText(keys), c.typed) << c.entry;
+    std::string codes;
+    for (std::size_t i = 1; i < keys.size(); ++i) codes += static_cast<char>(keys[i].ch);
+    EXPECT_EQ(codes, c.codes) << c.entry;
+  }
 }
 
 TEST(CaptureCursorLineTest, FromTheCursorToColumn79WithoutTrailingBlanks) {
@@ -78,7 +120,8 @@ TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
                     .services = w.services,
                     .printer = {port, 17},
                     .swap_name = "D:\\TAMBRIX.SWP",
-                    .data_directory = "Z:\\tmp\\"};
+                    .data_directory = "Z:\\tmp\\",
+                    .utf8_locale = true};
   SetTextAttribute(kept.tk, 0xCF);
   const std::string image = SaveImage(kept);
 
@@ -89,6 +132,7 @@ TEST(MemoryImageTest, CarriesWhatStartUpKeeps) {
   EXPECT_EQ(woken.data_directory, "Z:\\tmp\\");
   EXPECT_EQ(woken.tk.segment, Pc::kMonoSegment);
   EXPECT_EQ(woken.printer.column, 17);
+  EXPECT_TRUE(woken.utf8_locale);
   EXPECT_EQ(w.pc.console().Attribute(), 0xCF);
 }
 

@@ -1,11 +1,14 @@
 // The road of a pop-up, end to end on the headless host: start-up, sleep, the hot key, the
 // pop-up's screens and keys, the list file, and what the interrupted program gets typed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -13,7 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/cp437.h"
+#include "platform/dos_files.h"
 #include "platform/scan_codes.h"
+#include "platform/test_drives.h"
+#include "platform/utf8.h"
+#include "resident/hand_back.h"
 #include "resident/startup.h"
 #include "resident/titles.h"
 #include "resident_world.h"
@@ -48,7 +56,8 @@ bool Shows(const std::string& row, std::string_view text) { return row.find(text
 struct Tambrix : ResidentWorld {
   using ResidentWorld::ResidentWorld;
 
-  int Run(std::string_view tail = "") { return RunTambrix(tail, pc, files, printer, services); }
+  int Run(std::string_view tail = "") { return RunTambrix(tail, pc, files, printer, services, environment); }
+  Environment environment = FixedEnvironment({});
 
   // The interrupted program shows a line and waits with its cursor in that row.
   Tambrix& ShellShows(int row, std::string text, int cursor_column) {
@@ -70,6 +79,15 @@ struct Tambrix : ResidentWorld {
   // A tick for the timer to type, then the interrupted program reads what arrived.
   Tambrix& ReadTyped(std::string& into) {
     host.Then([](Pc&) {}).Then([&into](Pc& pc) { into = DrainKeys(pc); });
+    return *this;
+  }
+  // The interrupted program reads the keyboard buffer after each of so many ticks.
+  Tambrix& ReadTypedKeys(std::vector<Keystroke>& into, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      host.Then([&into](Pc& pc) {
+        while (const std::optional<Keystroke> key = pc.PopKey()) into.push_back(*key);
+      });
+    }
     return *this;
   }
 
@@ -99,6 +117,23 @@ struct Tambrix : ResidentWorld {
 
   testing_support::RecordingPort printer;
 };
+
+// What the shell gets for typed keystrokes after Home: each one's own character or its code's
+// glyph, the Enter key as CR.
+std::string ShellText(const std::vector<Keystroke>& keys) {
+  std::string text;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const Keystroke& key = keys[i];
+    AppendUtf8(text, key.scan == scan::kEnter ? U'\r' : key.text != 0 ? key.text : Cp437ToUnicode(key.ch));
+  }
+  return text;
+}
+
+bool AsksAboutAnotherWindow(const Screen& screen) {
+  return std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
+    return Shows(row, "List File Changed by Another Window. Overwrite?");
+  });
+}
 
 TEST(TambrixScenario, BannerInTheColourOfTheTopLeftCellThenResidentUntilTheWorldEnds) {
   Tambrix t;
@@ -557,6 +592,197 @@ TEST(TambrixScenario, FailedInstallationReportsLeavesNoSwapFileAndEndsWithAFailu
   EXPECT_TRUE(Shows(report[10], " An Unknown Error# 5 Has Occured. ")) << report[10];
   EXPECT_FALSE(std::filesystem::exists(t.SwapPath()));
   EXPECT_TRUE(t.host.ScriptDone());
+}
+
+}  // namespace
+}  // namespace tambrix
+
+namespace tambrix {
+namespace {
+
+// An entry kept whole far past the row's 78 characters is typed back whole, every "|" as Enter.
+TEST(TambrixScenario, AThousandCharacterEntryIsHandedBackWhole) {
+  Tambrix t;
+  std::string entry;
+  while (entry.size() < 1000) entry += "echo " + std::to_string(entry.size()) + " |";
+  entry.resize(1000);
+  t.WriteListFile(entry + "\r\n");
+  std::vector<Keystroke> keys;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().CtrlEnter().ReadTypedKeys(keys, 100);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(keys, HandBackKeys({entry, false}));
+  EXPECT_EQ(keys.size(), 1001u);
+  EXPECT_EQ(t.ListFile(), entry + "\r\n");
+}
+
+const std::string kUtf8Entry =
+    "echo \xC5\x82\xC3\xB3"
+    "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";  // echo łódź € 日本 café
+const std::string kUtf8EntryShown =
+    "echo \xFE\xA2"
+    "d\xFE \xFE \xFE\xFE caf\x82";
+
+// A UTF-8 list shows its code page 437 form, types its entry back as written and is saved byte
+// for byte; an edit keeps the untouched characters' own form and writes the typed ones as UTF-8.
+TEST(TambrixScenario, AUtf8ListIsShownInCodePage437AndTypedBackAsWritten) {
+  Tambrix t;
+  const std::string file = kUtf8Entry + "\n" + "ls\n";
+  t.WriteListFile(file);
+  Screen editor;
+  std::vector<Keystroke> keys;
+  std::string after_ctrl_enter;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Snap(editor).CtrlEnter().ReadTypedKeys(keys, 10);
+  t.Then([&](Pc&) { after_ctrl_enter = t.ListFile(); });
+  t.PopUp().Esc().Type("X ").Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(editor[2].substr(1, kUtf8EntryShown.size()), kUtf8EntryShown);
+  EXPECT_EQ(ShellText(keys), kUtf8Entry);
+  EXPECT_EQ(after_ctrl_enter, file);
+  EXPECT_EQ(t.ListFile(), "X " + kUtf8Entry + "\n" + "ls\n");
+}
+
+// A captured CR or LF glyph in an LF-ended list: in a UTF-8 locale the list becomes UTF-8 and
+// writes the glyphs' characters; otherwise a LF glyph turns the file into the DOS form, which
+// keeps a LF inside an entry. Either way the next pop-up loads every entry as it was.
+TEST(TambrixScenario, CapturedCrAndLfGlyphsSurviveInAnLfEndedList) {
+  const struct {
+    const char* what;
+    const char* locale;
+    std::string captured;
+    std::string saved;
+  } cases[] = {
+      {"UTF-8 locale", "en_US.UTF-8", "x\r\ny", "a\nx\xE2\x99\xAA\xE2\x97\x99y\n"},
+      {"no UTF-8 locale", "C", "x\ny", "a\r\nx\ny\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tambrix t;
+    t.environment = FixedEnvironment({{"LANG", c.locale}});
+    t.WriteListFile("a\n");
+    Screen again;
+    t.ShellShows(24, c.captured, 1).PopUp().Key('a').Extended(scan::kX);
+    t.PopUp().Esc().Snap(again).Esc().Enter();
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_EQ(t.ListFile(), c.saved);
+    EXPECT_EQ(again[2].substr(1, 2), "a ");
+    EXPECT_EQ(again[3].substr(1, c.captured.size() + 1), c.captured + " ");
+    EXPECT_TRUE(Shows(again[19], "Total: 0002")) << again[19];
+  }
+}
+
+// A new list in a UTF-8 locale becomes UTF-8 with its first character outside ASCII; a code page
+// 437 list stays byte for byte what it was.
+TEST(TambrixScenario, ANewListBecomesUtf8AndACodePage437ListStaysAsItWas) {
+  const std::string cp437 = "caf\x82 \xB0\xB1\r\n";
+  const struct {
+    const char* what;
+    const char* locale;
+    std::optional<std::string> file;
+    std::string saved;
+  } cases[] = {
+      {"new list, UTF-8 locale", "C.utf8", std::nullopt, "caf\xC3\xA9\r\n"},
+      {"new list, other locale", "de_DE.ISO-8859-1", std::nullopt, "caf\x82\r\n"},
+      {"ASCII list, UTF-8 locale", "C.UTF-8", "ls\n", "ls\ncaf\xC3\xA9\n"},
+      {"code page 437 list, UTF-8 locale", "C.UTF-8", cp437, cp437 + "caf\x82\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tambrix t;
+    t.environment = FixedEnvironment({{"LC_CTYPE", c.locale}});
+    if (c.file) t.WriteListFile(*c.file);
+    t.ShellShows(24, "caf\x82", 1).PopUp().Key('a').Extended(scan::kX);
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_EQ(t.ListFile(), c.saved);
+  }
+}
+
+// The question about another window is asked only when this pop-up read the list file (or found
+// none) and another writer changed it since. A list file it never read gives its own failure; a
+// load cut short is refused first; the pop-up's own failed save is not another writer.
+TEST(TambrixScenario, AltXAsksAboutAnotherWindowOnlyWhenAnotherWriterChangedWhatItRead) {
+  Tambrix t;
+  t.WriteListFile("secret\r\n");
+  chmod(t.Drive("tambrix.dat").c_str(), 0);
+  testing_support::WithoutCapabilities no_override(testing_support::kFileAccessOverride);
+  Screen unreadable;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Enter().Extended(scan::kX).Snap(unreadable).Enter().ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_FALSE(AsksAboutAnotherWindow(unreadable)) << testing::PrintToString(unreadable);
+  EXPECT_TRUE(Shows(unreadable[10], " List File Not Fully Read - Not Saved. ")) << unreadable[10];
+}
+
+TEST(TambrixScenario, AltXOverAHiddenListFileGivesItsOwnFailureAndNoQuestion) {
+  Tambrix t;
+  if (!testing_support::KeepsExtendedAttributes(t.Drive(""))) GTEST_SKIP() << "no extended attributes here";
+  t.WriteListFile("hidden\r\n");
+  t.files.SetAttributes("C:\\tambrix.dat", attribute::kHidden);
+  Screen report;
+  t.ShellShows(24, "C:\\>", 5)
+      .PopUp()
+      .Esc()
+      .Type("mine")
+      .Extended(scan::kX)
+      .Snap(report)
+      .Enter()
+      .ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_FALSE(AsksAboutAnotherWindow(report)) << testing::PrintToString(report);
+  EXPECT_TRUE(Shows(report[10], " Invalid Path or Filename Used. ")) << report[10];
+  EXPECT_EQ(t.ListFile(), "hidden\r\n");
+}
+
+TEST(TambrixScenario, AltXOverALoadCutShortRefusesBeforeAskingAboutAnotherWriter) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\nthree\r\n");
+  t.files.FailReadsAfter("C:\\tambrix.dat", 10);
+  Screen alt_x;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Enter();
+  t.Then([&](Pc&) { t.WriteListFile("theirs\r\n"); });
+  t.Extended(scan::kX).Snap(alt_x).Enter().ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_FALSE(AsksAboutAnotherWindow(alt_x)) << testing::PrintToString(alt_x);
+  EXPECT_TRUE(Shows(alt_x[10], " List File Not Fully Read - Not Saved. ")) << alt_x[10];
+}
+
+TEST(TambrixScenario, AFailedSaveThatPutTheOldBytesBackIsNotAnotherWriter) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\n");
+  // A second name makes the save write over the file in place; a full disk fails it there.
+  std::filesystem::create_hard_link(t.Drive("tambrix.dat"), t.Drive("other.dat"));
+  Screen report;
+  Screen second;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Type("longer ");
+  t.Then([&](Pc&) { t.files.LimitFreeSpace(3); });
+  t.Extended(scan::kX).Snap(report).Enter();
+  t.Then([&](Pc&) { t.files.LimitFreeSpace(std::nullopt); });
+  t.Extended(scan::kX).Snap(second);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(report[10], " This Disk is Full! ")) << report[10];
+  EXPECT_FALSE(AsksAboutAnotherWindow(second)) << testing::PrintToString(second);
+  EXPECT_EQ(t.ListFile(), "longer one\r\ntwo\r\n");
+}
+
+// Another session's save holds the folder's lock: this save waits for it, and then sees its change.
+TEST(TambrixScenario, ASaveWaitsForAnotherSessionsSaveUnderTheFolderLock) {
+  Tambrix t;
+  t.WriteListFile("one\r\n");
+  std::thread other;
+  Screen question;
+  t.PopUp().Esc().Type("X");
+  t.Then([&](Pc&) {
+    const int folder = open(t.Drive("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    other = std::thread([&t, folder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      t.WriteListFile("theirs\r\n");
+      close(folder);  // the lock goes with it
+    });
+  });
+  t.Extended(scan::kX).Snap(question).Enter();
+  EXPECT_EQ(t.Run(), 0);
+  other.join();
+  EXPECT_TRUE(AsksAboutAnotherWindow(question)) << testing::PrintToString(question);
+  EXPECT_EQ(t.ListFile(), "Xone\r\n");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(ResidentServicesTest, HotKeyWithScanCodeSwallowsOnlyThatKeyWithTheShifts) {
   EXPECT_EQ(swallowed, (std::vector<bool>{false, true}));
 }
 
-TEST(ResidentServicesTest, QueueKeepsTheByteFormAndDropsWholeKeystrokesThatDoNotFit) {
+TEST(ResidentServicesTest, QueueKeepsTheByteFormAndCarriesAWholeLongEntry) {
   Resident r;
   r.services.QueueKeystrokes(std::string("\0\0G", 3) + "ab\r");
   EXPECT_EQ(r.services.QueuedBytes(), std::string("\0\0Gab\r", 6));
@@ -109,11 +109,16 @@ TEST(ResidentServicesTest, QueueKeepsTheByteFormAndDropsWholeKeystrokesThatDoNot
   r.services.QueueKeystrokes("");
   EXPECT_EQ(r.services.QueuedBytes(), "");
 
-  // 254 bytes in, then Home would need three: it is dropped, and so is everything after it.
-  r.services.QueueKeystrokes(std::string(254, 'x') + std::string("\0\0G", 3) + "y");
-  EXPECT_EQ(r.services.QueuedBytes(), std::string(254, 'x'));
-  r.services.QueueKeystrokes("zzz");
-  EXPECT_EQ(r.services.QueuedBytes().size(), 256u);
+  // Far more than a BIOS-sized queue: nothing is cut. A keystroke cut short at the end would type
+  // something else, and is dropped.
+  const std::string many = std::string(1000, 'x') + std::string("\0\0G", 3) + "y";
+  r.services.QueueKeystrokes(many + std::string("\0\0", 2));
+  EXPECT_EQ(r.services.QueuedBytes(), many);
+
+  // Keystrokes that carry their own character keep it.
+  r.services.QueueKeystrokes("");
+  r.services.QueueKeystrokes(std::vector<Keystroke>{{0xFE, 0, U'\u0142'}, {'a', 0}});
+  EXPECT_EQ(r.services.QueuedKeystrokes(), (std::vector<Keystroke>{{0xFE, 0, U'\u0142'}, {'a', 0}}));
 }
 
 TEST(ResidentServicesTest, TimerTypesQueuedKeysOnlyWhileAsleepAndOnlyWhatFits) {

@@ -1,0 +1,97 @@
+// List files in UTF-8 and in code page 437 through the built tambrix in a real PTY.
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_fixture.h"
+
+namespace tambrix::e2e {
+namespace {
+
+const std::pair<std::string, std::string> kUtf8Locale{"LANG", "C.UTF-8"};
+
+// echo łódź € 日本 café: characters with a code page 437 form and without one.
+const std::string kUnicodeText =
+    "\xC5\x82\xC3\xB3"
+    "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";
+
+TEST(ListTextEndToEnd, AUtf8EntryIsTypedBackAsWrittenAndTheListKeptByteForByte) {
+  World world;
+  const std::string list = "echo " + kUnicodeText + " > out.txt|\n";
+  WriteBytes(world.drive_c() / "tambrix.dat", list);
+  auto driver = StartSession(world, {kUtf8Locale});
+  OpenEditor(*driver);
+  // The row shows each character's code page 437 form; the square stands for those without one.
+  ASSERT_TRUE(
+      driver->WaitForText("echo \xE2\x96\xA0\xC3\xB3"
+                          "d\xE2\x96\xA0 \xE2\x96\xA0"))
+      << driver->ScreenText();
+  driver->Send(keys::kCtrlJ);
+  const fs::path out = world / "work" / "out.txt";
+  ASSERT_TRUE(driver->WaitFor([&] { return fs::exists(out) && !ReadBytes(out).empty(); }))
+      << driver->ScreenText();
+  EXPECT_EQ(ReadBytes(out), kUnicodeText + "\n");
+  EXPECT_EQ(ReadBytes(world.drive_c() / "tambrix.dat"), list);
+}
+
+TEST(ListTextEndToEnd, ACodePage437ListStaysByteForByteInAUtf8Locale) {
+  World world;
+  const std::string list = "caf\x82 \xB0\xB1\xB2 // box\r\n\r\nls -l\r\n";
+  WriteBytes(world.drive_c() / "tambrix.dat", list);
+  auto driver = StartSession(world, {kUtf8Locale});
+  OpenEditor(*driver);
+  ASSERT_TRUE(driver->WaitForText("caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 // box"))
+      << driver->ScreenText();
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find(kLegend) == std::string::npos; }));
+  EXPECT_EQ(ReadBytes(world.drive_c() / "tambrix.dat"), list);
+}
+
+// A line captured at the pop-up goes into a new list and into a UTF-8 list as UTF-8.
+TEST(ListTextEndToEnd, ACapturedLineIsSavedAsUtf8) {
+  const struct {
+    const char* what;
+    std::optional<std::string> list;
+    std::string saved;
+  } cases[] = {
+      {"new list", std::nullopt, "echo caf\xC3\xA9\r\n"},
+      {"UTF-8 list", "\xC5\x82\n", "\xC5\x82\necho caf\xC3\xA9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    if (c.list) WriteBytes(world.drive_c() / "tambrix.dat", *c.list);
+    auto driver = StartSession(world, {kUtf8Locale});
+    driver->Send("echo caf\xC3\xA9\x01");  // typed at the prompt, then the cursor to its start
+    ASSERT_TRUE(driver->WaitForRow(4, "$ echo caf\xC3\xA9")) << driver->ScreenText();
+    driver->Send(keys::kHotKeyChord);
+    ASSERT_TRUE(driver->WaitForText("(M)ark \"echo caf\xC3\xA9\"")) << driver->ScreenText();
+    driver->Send("a");
+    ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
+    driver->Send(keys::kAltX);
+    ASSERT_TRUE(driver->WaitFor([&] {
+      const fs::path file = world.drive_c() / "tambrix.dat";
+      return fs::exists(file) && ReadBytes(file) == c.saved;
+    })) << ReadBytes(world.drive_c() / "tambrix.dat");
+  }
+}
+
+// Characters without a code page 437 form show on the pop-up's screen as its replacement glyph,
+// yet the capture keeps them as the shell wrote them.
+TEST(ListTextEndToEnd, ACapturedLineKeepsCharactersOutsideCodePage437) {
+  World world;
+  auto driver = StartSession(world, {kUtf8Locale}, 30, 100);
+  const std::string line = "echo \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC";
+  driver->Send(line + "\x01");  // typed at the prompt, then the cursor to its start
+  ASSERT_TRUE(driver->WaitForRow(4, "$ " + line)) << driver->ScreenText();
+  driver->Send(keys::kHotKeyChord);
+  ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
+  driver->Send("a");
+  ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] {
+    const fs::path file = world.drive_c() / "tambrix.dat";
+    return fs::exists(file) && ReadBytes(file) == line + "\r\n";
+  })) << ReadBytes(world.drive_c() / "tambrix.dat");
+}
+
+}  // namespace
+}  // namespace tambrix::e2e
