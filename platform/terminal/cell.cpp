@@ -30,18 +30,32 @@ void CompactRowInto(std::span<const Cell> row, CompactLine& line) {
   std::size_t end = row.size();
   while (end > 0 && row[end - 1] == kBlank) --end;
   line.text.reserve(end);
-  for (std::size_t at = 0; at < end; ++at) {
+  for (std::size_t at = 0; at < end;) {
     const Cell& cell = row[at];
+    // A stretch of ASCII characters of one style, a cell each: one run, the text byte by byte.
+    if (cell.chars[0] < 0x80 && cell.chars[1] == 0 && cell.width == 1) {
+      std::size_t stop = at + 1;
+      while (stop < end && row[stop].chars[0] < 0x80 && row[stop].chars[1] == 0 && row[stop].width == 1 &&
+             row[stop].style == cell.style && stop - at < UINT16_MAX) {
+        ++stop;
+      }
+      for (std::size_t i = at; i < stop; ++i) line.text += static_cast<char>(row[i].chars[0]);
+      CompactLine::Run* last = line.runs.empty() ? nullptr : &line.runs.back();
+      if (last != nullptr && last->width == 1 && last->chars == 1 && last->style == cell.style &&
+          last->cells + (stop - at) <= UINT16_MAX) {
+        last->cells = static_cast<std::uint16_t>(last->cells + (stop - at));
+      } else {
+        line.runs.push_back({cell.style, static_cast<std::uint16_t>(stop - at), 1, 1});
+      }
+      at = stop;
+      continue;
+    }
+    ++at;
     // The second half of a wide character is its lead's run.
     if (cell.width == 0) continue;
     const int chars = CharCount(cell);
-    if (chars == 1 && cell.chars[0] < 0x80) {
-      line.text += static_cast<char>(cell.chars[0]);
-    } else {
-      for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
-    }
-    const bool simple = Simple(cell);
-    if (simple && !line.runs.empty()) {
+    for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
+    if (Simple(cell) && !line.runs.empty()) {
       CompactLine::Run& last = line.runs.back();
       if (last.width == 1 && last.chars == 1 && last.style == cell.style && last.cells < UINT16_MAX) {
         ++last.cells;
