@@ -5,12 +5,14 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/dos_files.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/failure.h"
+#include "platform/information_options.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "platform/resident_services.h"
@@ -19,6 +21,7 @@
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
 #include "resident/startup.h"
+#include "resident/usage.h"
 
 namespace tambrix {
 namespace {
@@ -60,6 +63,10 @@ void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
 
 int main(int argc, char** argv) {
   using namespace tambrix;
+  const ProgramInformation information{.name = "tambrix", .usage = kTambrixUsage};
+  const std::span<char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  if (const std::optional<int> status = AnswerInformationOption(arguments, information, stdout))
+    return *status;
   std::optional<Tty> tty = Tty::Open(STDIN_FILENO, STDOUT_FILENO);
   if (!tty) {
     std::fputs("tambrix: standard input is not a terminal\n", stderr);
