@@ -261,7 +261,12 @@ void SessionHost::ReportOnStandardError(std::string_view line) {
   standard_error_ += '\n';
 }
 
-bool SessionHost::ReportsModifierKeys() { return terminal_.ReportsModifierKeys(); }
+// The shell starts before the wait for the terminal's answers, so that its start-up and the wait
+// overlap: its first prompt waits in the PTY until the banner is out.
+bool SessionHost::ReportsModifierKeys() {
+  Start();
+  return terminal_.ReportsModifierKeys();
+}
 
 void SessionHost::ReportAfterwards(std::string_view line) {
   standard_error_ += line;

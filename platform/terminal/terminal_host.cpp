@@ -27,9 +27,11 @@ constexpr std::int64_t kConsolePollMs = 30;
 constexpr std::size_t kMaxExtraWatches = 6;
 constexpr std::uint8_t kColourTextMode = 3;
 constexpr std::uint8_t kMonochromeTextMode = 7;
-// How long start-up waits for the terminal's answers. Terminals answer at once; this is for a
-// slow link, after which start-up goes on with what it knows.
-constexpr std::int64_t kAnswerWaitMs = 1000;
+// How long start-up waits for the terminal's answers. Terminals answer at once, and the answer to
+// the device attributes, asked last, ends the wait; this is for a terminal that answers nothing,
+// which should not hold the shell's first prompt back noticeably. Answers that come later (a
+// slow link) are still taken as answers, never as keys.
+constexpr std::int64_t kAnswerWaitMs = 100;
 constexpr std::size_t kReadSize = 4096;
 
 }  // namespace
@@ -62,6 +64,7 @@ TerminalHost::TerminalHost(Tty& tty, TerminalOptions options)
 
 void TerminalHost::Enter() {
   if (tty_.entered()) return;
+  if (!tty_.modes().asked()) decoder_.ExpectCursorReport();
   tty_.Enter();
   size_ = tty_.Size();
   renderer_.SetTerminalSize(size_.rows, size_.columns);

@@ -23,8 +23,12 @@ constexpr Mode kModifyOtherKeys{"\x1b[>4;2m", "\x1b[>4m"};
 constexpr std::string_view kPlainColours = "\x1b[0m";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
+// The cursor position, asked before the alternate screen so that the answer is where the
+// terminal's own screen ends.
+constexpr std::string_view kCursorQuestion = "\x1b[6n";
 // The kitty keyboard flags, DECRQM for synchronized output (mode 2026), DECRQSS for the cursor
-// style (DECSCUSR), then the device attributes.
+// style (DECSCUSR), then the device attributes: every terminal answers those, and answers in
+// order, so their answer says the others are in.
 constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
 
 // The start of the answer to the synchronized output question; then 1 or 2 (set or reset) for a
@@ -36,6 +40,26 @@ constexpr std::string_view kStatusAnswer = "$r";
 constexpr std::string_view kCursorStyleSetting = " q\x1b\\";
 // The device attributes: CSI ? ... c.
 constexpr std::string_view kDeviceAttributesStart = "\x1b[?";
+
+struct CursorPosition {
+  int row;
+  int column;
+};
+
+// A cursor position report: CSI row ; column R.
+std::optional<CursorPosition> CursorPositionIn(std::string_view text) {
+  if (!text.starts_with("\x1b[") || !text.ends_with('R')) return std::nullopt;
+  text = text.substr(2, text.size() - 3);
+  CursorPosition position{};
+  const char* const end = text.data() + text.size();
+  const auto [row_end, row_error] = std::from_chars(text.data(), end, position.row);
+  if (row_error != std::errc() || row_end == end || *row_end != ';') return std::nullopt;
+  const auto [column_end, column_error] = std::from_chars(row_end + 1, end, position.column);
+  if (column_error != std::errc() || column_end != end || position.row < 1 || position.column < 1) {
+    return std::nullopt;
+  }
+  return position;
+}
 
 std::optional<int> CursorStyleIn(std::string_view text) {
   if (!text.starts_with("\x1bP") || text.size() < 3) return std::nullopt;
@@ -58,7 +82,9 @@ void AppendCursorStyle(std::string& out, int style) {
 }  // namespace
 
 std::string TerminalModes::Start() {
-  std::string start(kAlternateScreen.set);
+  std::string start;
+  if (!asked_) start += kCursorQuestion;
+  start += kAlternateScreen.set;
   start += kBracketedPaste.set;
   start += kKittyKeyboard.set;
   if (modify_other_keys_) start += kModifyOtherKeys.set;
@@ -92,6 +118,11 @@ std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
     synchronized_output_ = state == '1' || state == '2';
   } else if (const std::optional<int> style = CursorStyleIn(text)) {
     cursor_style_ = style;
+  } else if (const std::optional<CursorPosition> position = CursorPositionIn(text)) {
+    if (!answered_ && !start_cursor_row_) {
+      start_cursor_row_ = position->row;
+      start_cursor_column_ = position->column;
+    }
   } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c') && !answered_) {
     answered_ = true;
     if (!kitty_) {

@@ -21,8 +21,8 @@ namespace tambrix {
 class TerminalModes {
  public:
   // The alternate screen, cleared; the keyboard modes known to work; the questions (the first
-  // time only), the device attributes request last: every terminal answers it, so its answer
-  // says all the others are in.
+  // time only: the cursor position ahead of the rest, the device attributes request last: every
+  // terminal answers it, so its answer says all the others are in).
   std::string Start();
   // Everything Start and the answers switched on put back, the main screen last.
   std::string Stop() const;
@@ -34,6 +34,8 @@ class TerminalModes {
   // on). Returns what to send the terminal now because of it (a mode it turned out to speak).
   std::string TakeAnswer(const KeyEvent& answer);
 
+  // Start has asked the questions.
+  bool asked() const { return asked_; }
   // All the questions Start asked have been answered.
   bool answered() const { return answered_; }
   // The terminal speaks the kitty keyboard protocol.
@@ -42,6 +44,10 @@ class TerminalModes {
   bool synchronized_output() const { return synchronized_output_; }
   // The DECSCUSR style the terminal reported for its cursor before we changed it.
   std::optional<int> cursor_style() const { return cursor_style_; }
+  // Where the terminal's cursor stood on its own screen when we took the terminal over
+  // (1-based), where it answered before the device attributes.
+  std::optional<int> start_cursor_row() const { return start_cursor_row_; }
+  std::optional<int> start_cursor_column() const { return start_cursor_column_; }
 
  private:
   bool asked_ = false;
@@ -50,6 +56,8 @@ class TerminalModes {
   bool modify_other_keys_ = false;
   bool synchronized_output_ = false;
   std::optional<int> cursor_style_;
+  std::optional<int> start_cursor_row_;
+  std::optional<int> start_cursor_column_;
 };
 
 }  // namespace tambrix

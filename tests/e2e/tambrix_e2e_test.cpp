@@ -305,6 +305,20 @@ TEST(TambrixEndToEnd, APrintCommandThatTimedOutIsCollectedWhenItEnds) {
   EXPECT_TRUE(driver->WaitFor([&] { return !fs::exists(command); }, 8000)) << ReadBytes(command + "/stat");
 }
 
+// In a terminal that answers nothing within the start-up's wait, tambrix goes on without the
+// answers; answers that come later are taken as answers (modifyOtherKeys goes on once the device
+// attributes came without the kitty protocol), never typed into the shell.
+TEST(TambrixEndToEnd, AnswersAfterTheStartUpWaitAreNotTypedIntoTheShell) {
+  World world;
+  auto driver = world.Start("tambrix", {}, 25, 80, false, false);
+  ASSERT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
+  driver->Send("\x1b[1;1R\x1b[?2026;0$y\x1b[?62;22c");
+  EXPECT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[>4;2m") != std::string::npos; }));
+  driver->Send("echo typed\r");
+  EXPECT_TRUE(driver->WaitForRow(5, "typed")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(4), "$ echo typed");
+}
+
 // However it is ended from outside, asleep or under a pop-up, the terminal gets its modes back
 // and the session takes its swap file and its installed-test socket with it.
 TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {

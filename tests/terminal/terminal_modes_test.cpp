@@ -51,6 +51,24 @@ TEST(TerminalModes, SwitchesOnOnlyTheKeyboardProtocolTheTerminalSpeaks) {
   }
 }
 
+// The cursor position is asked before the alternate screen hides the terminal's own, in the one
+// write that ends with the device attributes; the first answer before those is kept.
+TEST(TerminalModes, KeepsWhereTheCursorStoodAtTheStart) {
+  TerminalModes modes;
+  const std::string start = modes.Start();
+  ASSERT_TRUE(start.starts_with("\x1b[6n\x1b[?1049h"));
+  EXPECT_TRUE(start.ends_with("\x1b[c"));
+  EXPECT_FALSE(modes.start_cursor_row());
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b[;R"));
+  EXPECT_FALSE(modes.start_cursor_row()) << "not a position";
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b[17;42R"));
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b[3;1R"));
+  modes.TakeAnswer(kDeviceAttributes);
+  EXPECT_EQ(modes.start_cursor_row(), 17);
+  EXPECT_EQ(modes.start_cursor_column(), 42);
+  EXPECT_FALSE(modes.Start().starts_with("\x1b[6n")) << "asked once";
+}
+
 // The cursor style the terminal reported is what it gets back; without a report, nothing.
 TEST(TerminalModes, PutsBackTheCursorStyleTheTerminalReported) {
   TerminalModes modes;
