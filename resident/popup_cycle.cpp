@@ -8,6 +8,7 @@
 #include "listedit/list_file.h"
 #include "listedit/sort.h"
 #include "platform/failure.h"
+#include "platform/resident_host.h"
 #include "resident/action_prompt.h"
 #include "resident/hand_back.h"
 #include "resident/titles.h"
@@ -37,14 +38,14 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
 }
 
 // The title row and the bottom panel with its legend.
-void SetUpEditor(Toolkit& tk) {
+void SetUpEditor(Toolkit& tk, HandBackKey hand_back) {
   Console& console = tk.console();
   SetTextAttribute(tk, kPanelAttr);
   console.Locate(1, 1);
   console.Print(kTitleRow);
   DrawWindow(tk, 22, 1, 4, 80, kSingleLineFrame, kNoShadow, kPanelFrameAttr, kPanelAttr);
   console.Locate(23, 2);
-  console.Print(kPanelTitle);
+  console.Print(hand_back == HandBackKey::kCtrlEnter ? kPanelTitle : kPanelTitleWithCtrlJ);
   console.Locate(24, 2);
   console.Print(kLegend);
 }
@@ -136,15 +137,17 @@ bool PopUpCycle(ProgramState& state) {
   // the drawing of the title row and the panel run once, inside it, so a failure there leads
   // straight into the editor too, without the title row and the panel.
   bool starting = true;
+  const EditorLayout layout{.hand_back = state.services.host().ReportsCtrlEnter() ? HandBackKey::kCtrlEnter
+                                                                                  : HandBackKey::kCtrlJ};
   for (;;) {
     try {
       if (std::exchange(starting, false)) {
         SetUpPopUp(state, popup);
         ActionPrompt(state, popup);
-        SetUpEditor(tk);
+        SetUpEditor(tk, layout.hand_back);
       }
       Toolkit editor{tk.pc, popup.editor_segment};
-      popup.exit_code = EditList(editor, popup.list, popup.pos, EditorLayout{}, state.printer);
+      popup.exit_code = EditList(editor, popup.list, popup.pos, layout, state.printer);
       Dispatch(state, popup);
       if (EndsPopUp(popup.exit_code)) break;
     } catch (const Failure& failure) {

@@ -268,6 +268,8 @@ bool SessionHost::ReportsModifierKeys() {
   return terminal_.ReportsModifierKeys();
 }
 
+bool SessionHost::ReportsCtrlEnter() { return terminal_.tty().modes().reports_ctrl_enter(); }
+
 void SessionHost::ReportAfterwards(std::string_view line) {
   standard_error_ += line;
   standard_error_ += '\n';

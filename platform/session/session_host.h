@@ -36,6 +36,7 @@ class SessionHost : public ResidentHost {
   bool InterruptedProgramStartedFirst() override { return shell_first_at_wake_; }
   bool HooksStillOurs() override;
   bool ReportsModifierKeys() override;
+  bool ReportsCtrlEnter() override;
   void ReportOnStandardError(std::string_view line) override;
   void ReportAfterwards(std::string_view line) override;
   int Leave() override;

@@ -26,10 +26,10 @@ constexpr std::string_view kCursorShown = "\x1b[?25h";
 // The cursor position, asked before the alternate screen so that the answer is where the
 // terminal's own screen ends.
 constexpr std::string_view kCursorQuestion = "\x1b[6n";
-// The kitty keyboard flags, DECRQM for synchronized output (mode 2026), DECRQSS for the cursor
-// style (DECSCUSR), then the device attributes: every terminal answers those, and answers in
-// order, so their answer says the others are in.
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
+// The kitty keyboard flags, xterm's modifyOtherKeys setting (XTQMODKEYS), DECRQM for synchronized
+// output (mode 2026), DECRQSS for the cursor style (DECSCUSR), then the device attributes: every
+// terminal answers those, and answers in order, so their answer says the others are in.
+constexpr std::string_view kQuestions = "\x1b[?u\x1b[?4m\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
 
 // The start of the answer to the synchronized output question; then 1 or 2 (set or reset) for a
 // terminal that has the mode, 0 or 4 for one that does not.
@@ -38,6 +38,8 @@ constexpr std::string_view kSynchronizedOutputAnswer = "\x1b[?2026;";
 // the setting, ST. For the cursor style the setting is the style's number and " q".
 constexpr std::string_view kStatusAnswer = "$r";
 constexpr std::string_view kCursorStyleSetting = " q\x1b\\";
+// The answer to the modifyOtherKeys question: CSI > 4 ; value m.
+constexpr std::string_view kModifyOtherKeysAnswer = "\x1b[>4";
 // The device attributes: CSI ? ... c.
 constexpr std::string_view kDeviceAttributesStart = "\x1b[?";
 
@@ -99,7 +101,8 @@ std::string TerminalModes::ForPlainShell() const {
   plain += kKittyKeyboard.reset;
   plain += kBracketedPaste.reset;
   plain += kPlainColours;
-  if (cursor_style_) AppendCursorStyle(plain, *cursor_style_);
+  // Where the terminal did not say, its own default, as editors leave it.
+  AppendCursorStyle(plain, cursor_style_.value_or(0));
   plain += kCursorShown;
   return plain;
 }
@@ -116,6 +119,8 @@ std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
   if (text.starts_with(kSynchronizedOutputAnswer) && text.size() > kSynchronizedOutputAnswer.size()) {
     const char state = text[kSynchronizedOutputAnswer.size()];
     synchronized_output_ = state == '1' || state == '2';
+  } else if (text.starts_with(kModifyOtherKeysAnswer) && text.ends_with('m')) {
+    modify_other_keys_answered_ = true;
   } else if (const std::optional<int> style = CursorStyleIn(text)) {
     cursor_style_ = style;
   } else if (const std::optional<CursorPosition> position = CursorPositionIn(text)) {

@@ -17,7 +17,8 @@ namespace tambrix {
 // (every terminal that lacks it ignores the push) and asked about; xterm's modifyOtherKeys is
 // switched on only once the answers are in and the kitty protocol was not among them, since a
 // terminal that speaks kitty's protocol need not know xterm's. The cursor style the terminal had
-// is asked for, and put back on the way out; where it did not answer, nothing is sent.
+// is asked for, and put back on the way out; where it did not answer, the terminal's default
+// style (0) is.
 class TerminalModes {
  public:
   // The alternate screen, cleared; the keyboard modes known to work; the questions (the first
@@ -40,6 +41,9 @@ class TerminalModes {
   bool answered() const { return answered_; }
   // The terminal speaks the kitty keyboard protocol.
   bool kitty() const { return kitty_; }
+  // The terminal tells Ctrl+Enter from Enter: it speaks the kitty protocol, or answered the
+  // question for xterm's modifyOtherKeys (terminals that do not know it ignore the mode too).
+  bool reports_ctrl_enter() const { return kitty_ || modify_other_keys_answered_; }
   // The terminal holds a frame back until it is complete (CSI ? 2026 h / l).
   bool synchronized_output() const { return synchronized_output_; }
   // The DECSCUSR style the terminal reported for its cursor before we changed it.
@@ -54,6 +58,7 @@ class TerminalModes {
   bool answered_ = false;
   bool kitty_ = false;
   bool modify_other_keys_ = false;
+  bool modify_other_keys_answered_ = false;
   bool synchronized_output_ = false;
   std::optional<int> cursor_style_;
   std::optional<int> start_cursor_row_;
