@@ -46,8 +46,6 @@ class TerminalModes {
   bool reports_ctrl_enter() const { return kitty_ || modify_other_keys_answered_; }
   // The terminal holds a frame back until it is complete (CSI ? 2026 h / l).
   bool synchronized_output() const { return synchronized_output_; }
-  // The DECSCUSR style the terminal reported for its cursor before we changed it.
-  std::optional<int> cursor_style() const { return cursor_style_; }
   // Where the terminal's cursor stood on its own screen when we took the terminal over
   // (1-based), where it answered before the device attributes.
   std::optional<int> start_cursor_row() const { return start_cursor_row_; }
