@@ -20,6 +20,7 @@
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
+#include "platform/trace.h"
 #include "resident/startup.h"
 #include "resident/usage.h"
 
@@ -44,15 +45,18 @@ struct Outcome {
 
 void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   const Environment environment = ProcessEnvironment();
+  std::string trace_error;
+  Trace trace = Trace::FromEnvironment(environment, trace_error);
+  if (!trace_error.empty()) outcome.standard_error += "tambrix: " + trace_error + "\n";
   DriveMap drives(environment, std::filesystem::current_path());
   DosFiles files(drives);
   Printer printer(Lpt1Sink(environment, drives));
-  TerminalHost terminal(tty, TerminalOptionsFrom(environment));
+  TerminalHost terminal(tty, TerminalOptionsFrom(environment), trace);
   terminal.OnChildEnded([&printer] { printer.Reap(); });
   Pc pc(terminal);
   PowerOn(pc, environment);
   SessionHost session(terminal, pc, environment);
-  ResidentServices services(pc, files, session);
+  ResidentServices services(pc, files, session, trace);
   outcome.status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services);
   outcome.standard_error = session.standard_error();
   outcome.ended_by = session.ended_by();

@@ -35,6 +35,8 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
   }
+  state.services.trace().Note(
+      "list", [&] { return popup.list_file + ": " + std::to_string(popup.list.count) + " entries"; });
 }
 
 // The title row and the bottom panel with its legend.
@@ -73,6 +75,7 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
     return;
   }
   SaveList(state.files, popup.list_file, popup.list);
+  state.services.trace().Note("list", [&] { return popup.list_file + " written"; });
 }
 
 // What the pop-up does with an exit code of the editor.
@@ -151,6 +154,7 @@ bool PopUpCycle(ProgramState& state) {
       Dispatch(state, popup);
       if (EndsPopUp(popup.exit_code)) break;
     } catch (const Failure& failure) {
+      state.services.trace().Note("failure", [&] { return FailureMessage(failure.code); });
       HandleFailure(tk, failure.code);
       // The failed operation is abandoned where it stood (a pending save and end included): the
       // editor runs again from entry 1, redrawing its window.

@@ -36,6 +36,7 @@ Environment:
   COLORTERM=truecolor|24bit    the exact CGA colours
   NO_COLOR                     the monochrome adapter
   TAMBRIX_SOCKET               set by tambrix for its shell
+  TAMBRIX_TRACE                a file for a trace of tambrix's decisions, for a bug report
 
 The list is tambrix.dat in the swap drive's root: drive C: is
 ${XDG_DATA_HOME:-~/.local/share}/tambrix/drive_c unless TAMBRIX_DRIVE_C names another

@@ -14,6 +14,7 @@
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
+#include "platform/trace.h"
 #include "swapcfg/program_file.h"
 #include "swapcfg/swap_configurator.h"
 #include "swapcfg/usage.h"
@@ -31,7 +32,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Environment environment = ProcessEnvironment();
-  TerminalHost terminal(*tty, TerminalOptionsFrom(environment));
+  std::string trace_error;
+  Trace trace = Trace::FromEnvironment(environment, trace_error);
+  if (!trace_error.empty()) std::fprintf(stderr, "tambcfg: %s\n", trace_error.c_str());
+  TerminalHost terminal(*tty, TerminalOptionsFrom(environment), trace);
   Pc pc(terminal);
   PowerOn(pc, environment);
   Toolkit tk{pc};

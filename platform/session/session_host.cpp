@@ -15,6 +15,7 @@
 #include "platform/session/shell_keys.h"
 #include "platform/session/typed_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
+#include "platform/terminal/key_event_text.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/timer_clock.h"
 
@@ -108,13 +109,18 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
 
 // A key typed after the hot key, in the same breath, is for the pop-up, as it would be on the PC.
 void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
+  const auto went = [&](const char* where) {
+    terminal_.trace().Note("key", [&] { return KeyEventText(event) + " -> " + where; });
+  };
   if (services.WakePending()) {
+    went("the pop-up's keyboard buffer");
     terminal_.TakeKey(pc_, event);
     return;
   }
   if (!services.Armed()) {
     // A copy that disarmed is no longer there for the keyboard: the chord is the shell's too, so
     // that a copy started inside it gets its hot key.
+    went("the shell (disarmed)");
     terminal_.FollowShift(pc_, event);
     SendToShell(session_->keyboard(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
     echo_awaited_ = true;
@@ -122,21 +128,30 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
   }
   if (event.kind == EventKind::kHotKeyChord) {
     // Ctrl+Alt+Space: Ctrl and Alt go down and up again around the space, which is swallowed.
+    went("the hot key");
     FireHotKey(services, pc_.ShiftFlags() | shift::kCtrl | shift::kAlt);
     return;
   }
   if (terminal_.FollowShift(pc_, event)) ShiftChanged(services);
-  if (services.WakePending()) return;  // the modifier release that fired the hot key
+  if (services.WakePending()) {
+    went("the hot key (released alone)");
+    return;
+  }
   if (event.kind == EventKind::kPress || event.kind == EventKind::kRepeat) {
     if (!IsModifierKey(event.key)) held_hot_key_.OtherKeyPressed();
     const std::optional<Keystroke> key = BiosKeystroke(event);
-    if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
+    if (key && services.KeyPressed(*key)) {
+      went("the hot key");
+      return;  // a hot key with a scan code is swallowed
+    }
   }
   if (const std::optional<int> step = HistoryStep(event)) {
+    went("the scrollback view");
     ShowHistory(*step);
     return;
   }
   if (history_.Active() && LeavesHistory(event)) ShowLive();
+  went("the shell");
   SendToShell(session_->keyboard(), event);
   echo_awaited_ = true;
 }

@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "platform/speaker.h"
 #include "platform/terminal/bios_keys.h"
+#include "platform/terminal/key_event_text.h"
 #include "platform/terminal/linux_console.h"
 
 namespace tambrix {
@@ -55,9 +56,10 @@ std::int64_t MonotonicMs() {
       .count();
 }
 
-TerminalHost::TerminalHost(Tty& tty, TerminalOptions options)
+TerminalHost::TerminalHost(Tty& tty, TerminalOptions options, Trace& trace)
     : tty_(tty),
       options_(options),
+      trace_(trace),
       decoder_(tty.EraseChar(), options.escape_timeout_ms),
       renderer_(RendererOptions{.truecolor = options.truecolor}),
       clock_start_(MonotonicMs()) {}
@@ -75,7 +77,15 @@ void TerminalHost::Enter() {
 bool TerminalHost::ReportsModifierKeys() {
   Enter();
   AwaitAnswers();
-  return decoder_.KittyReportsAllKeys() || linux_console_;
+  const bool reported = decoder_.KittyReportsAllKeys() || linux_console_;
+  trace_.Note("terminal", [&] {
+    std::string text =
+        tty_.modes().answered() ? "" : "no answer within the wait: " + tty_.modes().Summary() + "; ";
+    if (linux_console_) text += "a Linux console; ";
+    return text +
+           (reported ? "hot key: Ctrl and Alt held alone, or Ctrl+Alt+Space" : "hot key: Ctrl+Alt+Space");
+  });
+  return reported;
 }
 
 void TerminalHost::AwaitAnswers() {
@@ -129,6 +139,7 @@ bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
   }
   bool changed = turn.redraw;
   for (const KeyEvent& event : turn.keys) {
+    trace_.Note("key", [&] { return KeyEventText(event) + " -> the program's keyboard buffer"; });
     TakeKey(pc, event);
     changed = true;
   }
@@ -193,11 +204,18 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   if (fds[1].revents & POLLIN) HandleSignals(turn);
   // Keys typed while the terminal was too small to show what they act on come once it fits.
   std::vector<KeyEvent>& keys = TooSmall() ? held_keys_ : turn.keys;
+  const std::size_t held_before = held_keys_.size();
   if (!TooSmall()) turn.keys = std::exchange(held_keys_, {});
   if (fds[0].revents != 0) {
     ReadTerminal(now, keys);
   } else {
     CollectKeys(decoder_.Expire(now), keys);
+  }
+  if (TooSmall() && held_keys_.size() > held_before) {
+    trace_.Note("key", [&] {
+      return std::to_string(held_keys_.size() - held_before) +
+             " held: the terminal is smaller than the screen";
+    });
   }
   if (held_keys_.size() > kKeyQueueSize) {
     held_keys_.resize(kKeyQueueSize);
@@ -227,7 +245,15 @@ void TerminalHost::ReadTerminal(std::int64_t now, std::vector<KeyEvent>& keys) {
 void TerminalHost::CollectKeys(std::vector<KeyEvent> events, std::vector<KeyEvent>& keys) {
   for (KeyEvent& event : events) {
     if (event.kind == EventKind::kReport || event.kind == EventKind::kKeyboardFlags) {
+      trace_.Note("terminal", [&] {
+        return "answer " + (event.kind == EventKind::kReport
+                                ? EscapedBytes(event.text)
+                                : "kitty keyboard flags " + std::to_string(event.value));
+      });
+      const bool answered_before = tty_.modes().answered();
       tty_.TakeAnswer(event);
+      if (!answered_before && tty_.modes().answered())
+        trace_.Note("terminal", [&] { return tty_.modes().Summary(); });
       renderer_.SetSynchronizedOutput(tty_.modes().synchronized_output());
     } else {
       keys.push_back(std::move(event));

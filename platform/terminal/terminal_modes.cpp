@@ -109,6 +109,20 @@ std::string TerminalModes::ForPlainShell() const {
 
 std::string TerminalModes::Stop() const { return ForPlainShell() + std::string(kAlternateScreen.reset); }
 
+std::string TerminalModes::Summary() const {
+  const auto yes_no = [](bool value) { return value ? "yes" : "no"; };
+  std::string summary = std::string("answered ") + yes_no(answered_) + ", kitty protocol " + yes_no(kitty_) +
+                        ", modifyOtherKeys " + (modify_other_keys_ ? "on" : "off") +
+                        ", Ctrl+Enter reported " + yes_no(reports_ctrl_enter()) + ", synchronized output " +
+                        yes_no(synchronized_output_) + ", cursor style ";
+  summary += cursor_style_ ? std::to_string(*cursor_style_) : "not reported";
+  summary += ", cursor at start ";
+  summary += start_cursor_row_
+                 ? std::to_string(*start_cursor_row_) + ";" + std::to_string(*start_cursor_column_)
+                 : "not reported";
+  return summary;
+}
+
 std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
   if (answer.kind == EventKind::kKeyboardFlags) {
     kitty_ = true;

@@ -51,6 +51,9 @@ class TerminalModes {
   std::optional<int> start_cursor_row() const { return start_cursor_row_; }
   std::optional<int> start_cursor_column() const { return start_cursor_column_; }
 
+  // What the answers told and what was switched on because of them, for the trace.
+  std::string Summary() const;
+
  private:
   bool asked_ = false;
   bool answered_ = false;

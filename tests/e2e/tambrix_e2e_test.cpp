@@ -319,6 +319,30 @@ TEST(TambrixEndToEnd, AnswersAfterTheStartUpWaitAreNotTypedIntoTheShell) {
   EXPECT_EQ(driver->Row(4), "$ echo typed");
 }
 
+// TAMBRIX_TRACE gets a line for each decision of a pop-up cycle: the terminal's answers and the
+// modes chosen, the swap file, the keys and where they went, the wake and the list file.
+TEST(TambrixEndToEnd, TheTraceFollowsAPopUpCycle) {
+  World world;
+  const fs::path trace = world / "trace.txt";
+  auto driver = StartSession(world, {{"TAMBRIX_TRACE", trace.native()}});
+  driver->Send("echo hi\r");
+  ASSERT_TRUE(driver->WaitForRow(5, "hi")) << driver->ScreenText();
+  OpenEditor(*driver);
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return ReadBytes(trace).find("written") != std::string::npos; }));
+  const std::string lines = ReadBytes(trace);
+  for (const char* line :
+       {" terminal: answer \\e[?", " terminal: answered yes, kitty protocol no, modifyOtherKeys on",
+        " terminal: hot key: Ctrl+Alt+Space", " swap: made C:\\TAMBRIX.SWP",
+        " key: press text mods 00 -> the shell", " key: press key 1 mods 00 -> the shell",
+        " key: hot-key chord -> the hot key", " wake: the hot key", " list: C:\\tambrix.dat: 1 entries",
+        " key: press key 4 mods 00 -> the program's keyboard buffer", "tambrix.dat written",
+        " swap: asleep"}) {
+    EXPECT_NE(lines.find(line), std::string::npos) << line << " in\n" << lines;
+  }
+  EXPECT_EQ(lines.find("echo"), std::string::npos) << "no typed text";
+}
+
 // However it is ended from outside, asleep or under a pop-up, the terminal gets its modes back
 // and the session takes its swap file and its installed-test socket with it.
 TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
