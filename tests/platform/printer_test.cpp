@@ -100,7 +100,8 @@ TEST(PrinterTest, CommandThatStopsReadingOrFailsIsAnIoError) {
 }
 
 TEST(PrinterTest, SinkThatTakesNothingTimesOut) {
-  Printer never_reads("|sleep 1", 50ms);
+  // The command outlives the 64 KiB it takes to fill the pipe a character at a time.
+  Printer never_reads("|sleep 5", 50ms);
   EXPECT_EQ(SendUntilFault(never_reads), kTimeOut);
 
   TempFolder tmp;
