@@ -103,10 +103,13 @@ void TerminalHost::AwaitAnswers() {
 void TerminalHost::Draw(const Pc& pc) {
   Enter();
   frame_due_ = false;
-  last_frame_ms_ = MonotonicMs();
   frame_.clear();
   renderer_.Render(view_ ? view_(pc) : FrameOf(pc), frame_);
-  if (!frame_.empty()) tty_.Write(frame_);
+  if (frame_.empty()) return;
+  // Only a frame that was sent counts for the frame cap: output that changed nothing on the
+  // screen (a mode the shell sets before its first prompt) must not hold the next frame back.
+  last_frame_ms_ = MonotonicMs();
+  tty_.Write(frame_);
 }
 
 void TerminalHost::DrawPaced(const Pc& pc) {
