@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -430,8 +431,8 @@ TEST(TambrixEndToEnd, ACtrlAltChordReachesTheShellWhereCtrlAndAltAreReported) {
   EXPECT_EQ(driver->ScreenText().find(kActionPrompt), std::string::npos);
 }
 
-// The terminal gets back the cursor style it reported, and was asked for no keyboard protocol
-// it does not speak.
+// The terminal gets back the cursor style it reported and its termios modes as they were, and
+// was asked for no keyboard protocol it does not speak.
 TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn) {
   for (const bool kitty : {false, true}) {
     SCOPED_TRACE(kitty ? "kitty" : "xterm");
@@ -446,6 +447,20 @@ TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn)
     ASSERT_NE(leave, std::string::npos);
     EXPECT_NE(output.rfind("\x1b[4 q", leave), std::string::npos) << "cursor style put back";
     EXPECT_EQ(output.find("\x1b[>4;2m") != std::string::npos, !kitty) << "modifyOtherKeys";
+    // Every termios mode as a fresh terminal has it, IUTF8 included.
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios fresh{};
+    termios after{};
+    tcgetattr(slave, &fresh);
+    tcgetattr(driver->pty().fd(), &after);
+    close(master);
+    close(slave);
+    EXPECT_EQ(after.c_iflag, fresh.c_iflag);
+    EXPECT_EQ(after.c_oflag, fresh.c_oflag);
+    EXPECT_EQ(after.c_cflag, fresh.c_cflag);
+    EXPECT_EQ(after.c_lflag, fresh.c_lflag);
   }
 }
 
