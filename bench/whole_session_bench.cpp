@@ -1,8 +1,9 @@
 // Whole-process figures of the built tambrix in a terminal of our own (the end-to-end tests'
 // driver): throughput of a 50 MB cat, plain and coloured, at 80 x 25 and 200 x 60, against tmux
-// and against the same shell straight on a PTY, key-to-echo latency against tmux, pop-up latency
-// over a list of 1,000 entries, 32 sessions on one drive, and what a sleeping session costs, with
-// and without a full scrollback of coloured lines at 200 x 60. Run build/bench/whole_session_bench.
+// and against the same shell straight on a PTY, the time from the start to the shell's first
+// prompt against the bare shell, key-to-echo latency against tmux, pop-up latency over a list of
+// 1,000 entries, 32 sessions on one drive, and what a sleeping session costs, with and without a
+// full scrollback of coloured lines at 200 x 60. Run build/bench/whole_session_bench.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,7 +53,8 @@ class Sandbox {
   }
   fs::path operator/(const std::string& name) const { return root_ / name; }
 
-  std::unique_ptr<TerminalDriver> Start(std::vector<std::string> command, int rows = 25, int columns = 80) const {
+  std::unique_ptr<TerminalDriver> Start(std::vector<std::string> command, int rows = 25, int columns = 80,
+                                        bool answers = true) const {
     return std::make_unique<TerminalDriver>(DriverOptions{
         .command = std::move(command),
         .environment = {{"HOME", (root_ / "home").native()},
@@ -65,10 +67,11 @@ class Sandbox {
                         {"HISTFILE", "/dev/null"}},
         .rows = rows,
         .columns = columns,
+        .answers = answers,
     });
   }
-  std::unique_ptr<TerminalDriver> StartTambrix(int rows = 25, int columns = 80) const {
-    return Start({(BuildDir() / "tambrix").native()}, rows, columns);
+  std::unique_ptr<TerminalDriver> StartTambrix(int rows = 25, int columns = 80, bool answers = true) const {
+    return Start({(BuildDir() / "tambrix").native()}, rows, columns, answers);
   }
   std::unique_ptr<TerminalDriver> StartShell(int rows = 25, int columns = 80) const {
     return Start({(root_ / "shell").native()}, rows, columns);
@@ -205,6 +208,48 @@ BENCHMARK(BM_Cat50Megabytes)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+// From the start to the shell's first prompt on the screen, as the median of many starts: the
+// bare shell on a PTY, and tambrix in a terminal that answers its questions at once (libvterm
+// answers as xterm does) and in one that answers nothing, where only the end of its wait for the
+// answers lets it go on.
+void BM_StartToFirstPrompt(benchmark::State& state) {
+  Sandbox sandbox;
+  struct Runner {
+    const char* name;
+    std::function<std::unique_ptr<TerminalDriver>()> start;
+    std::vector<double> ms;
+  };
+  std::vector<Runner> runners = {
+      {"bare", [&] { return sandbox.StartShell(); }, {}},
+      {"tambrix_answering", [&] { return sandbox.StartTambrix(); }, {}},
+      {"tambrix_silent", [&] { return sandbox.StartTambrix(25, 80, false); }, {}},
+  };
+  constexpr int kStarts = 21;
+  for (auto _ : state) {
+    for (int start = 0; start < kStarts; ++start) {
+      for (Runner& runner : runners) {
+        const auto began = Clock::now();
+        auto driver = runner.start();
+        if (!WaitForPrompt(*driver))
+          return state.SkipWithError((std::string(runner.name) + " gave no prompt").c_str());
+        runner.ms.push_back(std::chrono::duration<double, std::milli>(driver->last_output() - began).count());
+      }
+    }
+    for (const Runner& runner : runners)
+      state.counters[std::string(runner.name) + "_median_ms"] = Median(runner.ms);
+    const double bare = Median(runners[0].ms);
+    state.counters["answering_over_bare_ms"] = Median(runners[1].ms) - bare;
+    state.counters["silent_over_bare_ms"] = Median(runners[2].ms) - bare;
+    state.SetIterationTime(Median(runners[1].ms) / 1000);
+  }
+}
+BENCHMARK(BM_StartToFirstPrompt)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // From a key sent at the prompt to its echo on the screen, as the median of many keys.
 // Keys typed after `quiet_ms` without output: 20 ms, or 5, less than a frame, as when typing
 // fast or right after other output.
@@ -231,8 +276,7 @@ double MedianEchoMs(TerminalDriver& driver, int quiet_ms) {
       return false;
     });
   }
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
+  return Median(std::move(samples));
 }
 
 void BM_KeyToEcho(benchmark::State& state) {

@@ -80,9 +80,9 @@ void PageDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLa
   if (from_bottom_row) DrawRows(tk, list, layout, pos.entry - h + 1, pos.entry);
 }
 
-void Help(Toolkit& tk) {
+void Help(Toolkit& tk, HandBackKey hand_back) {
   const ScreenImage image = SaveScreen(tk);
-  ShowHelp(tk);
+  ShowHelp(tk, hand_back);
   RestoreScreen(tk, image);
 }
 
@@ -101,7 +101,7 @@ int Dispatch(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
       // cursor stays on the last column rather than off the window, where typing would be lost.
       case keys::kRight:
       case keys::kCtrlRight: pos.column = layout.width - 1; return 0;
-      case keys::kF1: Help(tk); return 0;
+      case keys::kF1: Help(tk, layout.hand_back); return 0;
       case keys::kF9: PrintListing(tk, list, printer); return 0;
       case keys::kF2: return exit_code::kF2;
       case keys::kF3: return exit_code::kF3;

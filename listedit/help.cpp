@@ -50,19 +50,35 @@ constexpr Placed kHelpTexts[] = {
     {24, 0, "Written by the Tambrix team"},
 };
 
+// The lines that name Ctrl+Enter, as they read where the terminal cannot report it: Ctrl+J in
+// its place, at the same row and column.
+constexpr Placed kCtrlJLines[] = {
+    {9, 9, "While in Tambrix, CTRL+J selects the highlighted text and will"},
+    {19, 44, "CTRL+J  Save File, Return Text"},
+};
+
+// The text at p's place where the terminal cannot report Ctrl+Enter.
+std::string_view CtrlJLineAt(const Placed& p) {
+  for (const Placed& line : kCtrlJLines) {
+    if (line.row == p.row && line.column == p.column) return line.text;
+  }
+  return p.text;
+}
+
 constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0', kBottomRight = '\xD9';
 constexpr char kHorizontal = '\xC4', kVertical = '\xB3';
 
 using HelpPage = std::array<std::string, Pc::kRows>;
 
-HelpPage BuildHelpPage() {
+HelpPage BuildHelpPage(HandBackKey hand_back) {
   constexpr auto kWidth = static_cast<std::size_t>(Pc::kColumns);
   HelpPage page;
   page.front() = kTopLeft + std::string(kWidth - 2, kHorizontal) + kTopRight;
   page.back() = kBottomLeft + std::string(kWidth - 2, kHorizontal) + kBottomRight;
   for (std::size_t r = 1; r + 1 < page.size(); ++r)
     page[r] = kVertical + std::string(kWidth - 2, ' ') + kVertical;
-  for (const Placed& p : kHelpTexts) {
+  for (Placed p : kHelpTexts) {
+    if (hand_back == HandBackKey::kCtrlJ) p.text = CtrlJLineAt(p);
     const std::size_t column =
         p.column ? static_cast<std::size_t>(p.column) : 2 + (kWidth - 2 - p.text.size()) / 2;
     page[static_cast<std::size_t>(p.row - 1)].replace(column - 1, p.text.size(), p.text);
@@ -72,7 +88,7 @@ HelpPage BuildHelpPage() {
 
 }  // namespace
 
-void ShowHelp(Toolkit& tk) {
+void ShowHelp(Toolkit& tk, HandBackKey hand_back) {
   const ScreenImage saved = SaveScreen(tk);
   Console& con = tk.console();
   const int cursor_row = con.CursorRow();
@@ -80,7 +96,7 @@ void ShowHelp(Toolkit& tk) {
   con.ClearScreen();
   // Every row fills a screen row exactly; the console holds back the line break after the last
   // cell, so the page does not scroll.
-  for (const std::string& row : BuildHelpPage()) con.Print(row);
+  for (const std::string& row : BuildHelpPage(hand_back)) con.Print(row);
   WaitKey(tk);
   RestoreScreen(tk, saved);
   // The page leaves nothing behind: not the cursor's move, nor the held-back line break, which

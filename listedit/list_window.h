@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listedit/hand_back_key.h"
 #include "listedit/list.h"
 #include "toolkit/toolkit.h"
 
@@ -16,6 +17,7 @@ struct EditorLayout {
   int frame_attr = 0x1E;
   bool frame = true;
   bool shadow = false;
+  HandBackKey hand_back = HandBackKey::kCtrlEnter;  // the key the help page names to return text
 };
 
 // The list window that the editor and line editing both draw in: each window row shows one entry,

@@ -18,8 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace printer_status;
 
-constexpr std::size_t kHoldLimit = 4096;
-
 int StatusForError(int error) {
   switch (error) {
     case ENOSPC:
@@ -136,13 +134,11 @@ Printer::~Printer() {
 
 int Printer::Send(std::uint8_t byte) {
   Reap();
-  held_.push_back(static_cast<char>(byte));
-  if (byte == '\n' || byte == '\f' || held_.size() >= kHoldLimit) return WriteHeld();
-  return kReady;
+  return Write(byte);
 }
 
 int Printer::Close() {
-  int status = held_.empty() ? kReady : WriteHeld();
+  int status = kReady;
   if (fd_ >= 0) {
     if (close(fd_) != 0 && errno != EINTR && status == kReady) status = StatusForError(errno);
     fd_ = -1;
@@ -176,33 +172,26 @@ int Printer::OpenSink() {
   return fd_ < 0 ? StatusForError(errno) : kReady;
 }
 
-int Printer::WriteHeld() {
+int Printer::Write(std::uint8_t byte) {
   if (fd_ < 0) {
-    int status = OpenSink();
+    const int status = OpenSink();
     if (status != kReady) return Fail(status);
   }
-  std::size_t written = 0;
-  Clock::time_point deadline = Clock::now() + time_out_;
-  while (written < held_.size()) {
-    ssize_t put = WriteWithoutSigpipe(fd_, held_.data() + written, held_.size() - written);
-    if (put > 0) {
-      written += static_cast<std::size_t>(put);
-      deadline = Clock::now() + time_out_;
-      continue;
-    }
+  const auto character = static_cast<char>(byte);
+  const Clock::time_point deadline = Clock::now() + time_out_;
+  for (;;) {
+    const ssize_t put = WriteWithoutSigpipe(fd_, &character, 1);
+    if (put == 1) return kReady;
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && errno != EAGAIN) return Fail(StatusForError(errno));
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return Fail(kTimeOut);
     pollfd ready{fd_, POLLOUT, 0};
     poll(&ready, 1, static_cast<int>(left.count()) + 1);
   }
-  held_.clear();
-  return kReady;
 }
 
 int Printer::Fail(int status) {
-  held_.clear();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (command_ > 0) finishing_.push_back(command_);

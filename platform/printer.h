@@ -32,7 +32,7 @@ class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   virtual int Send(std::uint8_t byte) = 0;
-  // Ends the job: what is still held goes out, and a command sink is told the job is complete.
+  // Ends the job: a command sink is told the job is complete.
   virtual int Close() = 0;
 };
 
@@ -45,8 +45,9 @@ std::string Lpt1Sink(const Environment& environment, const DriveMap& drives);
 // standard input, and its own output is discarded so it cannot disturb the screen. The sink is
 // opened at the first byte and stays open until Close, which for a command ends the job.
 //
-// Bytes are held until a line end (CR, LF, FF) or a few kilobytes, then written; the status of
-// that write answers the byte that caused it. Failures come from the sink itself: a full disk
+// Each byte is written as it comes, and the status of its write answers it, as a printer's
+// status answers each character: a fault shows at the byte it struck, and what was printed
+// before it stays printed (a listing is small). Failures come from the sink itself: a full disk
 // (ENOSPC, also what the Linux parallel-port driver reports for paper out) is out of paper; a
 // sink that takes no byte within the time-out (a full pipe, a busy device, a FIFO nobody reads)
 // is a time-out; any other write error, a command that stopped reading or failed to start, is an
@@ -67,7 +68,7 @@ class Printer : public PrinterPort {
 
  private:
   int OpenSink();
-  int WriteHeld();  // status of writing out the held bytes
+  int Write(std::uint8_t byte);  // its status
   int Fail(int status);
 
   std::string sink_;
@@ -75,7 +76,6 @@ class Printer : public PrinterPort {
   int fd_ = -1;
   pid_t command_ = -1;
   std::vector<pid_t> finishing_;  // commands of dropped jobs, reaped when they end
-  std::string held_;
 };
 
 }  // namespace tambrix

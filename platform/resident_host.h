@@ -39,6 +39,9 @@ class ResidentHost {
   // The keyboard reports Ctrl and Alt held on their own, so that holding them can wake the
   // program; where it does not, only the Ctrl+Alt+Space chord does.
   virtual bool ReportsModifierKeys() = 0;
+  // The keyboard tells Ctrl+Enter from Enter; where it does not, the program's screens name
+  // Ctrl+J, the same key to the program, in its place.
+  virtual bool ReportsCtrlEnter() = 0;
 
   // One line of text for the standard error device.
   virtual void ReportOnStandardError(std::string_view line) = 0;

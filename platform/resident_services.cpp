@@ -51,8 +51,8 @@ std::optional<std::string> SwapNameInDosForm(std::string_view name) {
 
 }  // namespace
 
-ResidentServices::ResidentServices(Pc& pc, DosFiles& files, ResidentHost& host)
-    : pc_(pc), files_(files), host_(host) {}
+ResidentServices::ResidentServices(Pc& pc, DosFiles& files, ResidentHost& host, Trace& trace)
+    : pc_(pc), files_(files), host_(host), trace_(trace) {}
 
 void ResidentServices::SetHotKey(std::uint8_t shift_mask, std::uint8_t scan, std::uint8_t ignore_mask) {
   hot_shift_ = shift_mask;
@@ -96,9 +96,13 @@ void ResidentServices::Install(std::string_view swap_name, const std::string& im
   try {
     swap_.emplace(files_, *name, image, std::max(image.size(), kInterruptedBytes));
   } catch (const DosError& error) {
-    host_.ReportAfterwards(SwapFileTrouble(files_.drives(), *name, error));
+    const std::string trouble = SwapFileTrouble(files_.drives(), *name, error);
+    trace_.Note("swap", [&] { return "not made: " + trouble; });
+    host_.ReportAfterwards(trouble);
     throw Failure{kSwapFileFailed};
   }
+  trace_.Note("swap",
+              [&] { return "made " + swap_->name() + ", " + std::to_string(swap_->size()) + " bytes"; });
   if (files_.OpenCount() != 0) {
     swap_.reset();
     host_.ReportAfterwards("tambrix: cannot install while a file is still open");
@@ -114,17 +118,22 @@ void ResidentServices::GoToSleep(const std::string& image, const RegisterImage& 
   try {
     swap_->Write(kProgramHalf, image);
     RestoreInterruptedProgram();
+    trace_.Note("swap", [] { return "asleep: the program's half written, the interrupted program's read"; });
   } catch (const SwapError&) {
+    trace_.Note("swap", [] { return "failed going to sleep"; });
     DisarmAfterSwapFailure();
   }
 }
 
 std::optional<WakeReason> ResidentServices::WakeUp(std::string& image, RegisterImage& regs) {
   const WakeReason reason = *std::exchange(wake_, std::nullopt);
+  trace_.Note("wake",
+              [&] { return reason == WakeReason::kHotKey ? "the hot key" : "an installed-test call"; });
   try {
     swap_->Write(kInterruptedHalf, InterruptedState(pc_));
     image = swap_->Read(kProgramHalf);
   } catch (const SwapError&) {
+    trace_.Note("swap", [] { return "failed at the wake"; });
     DisarmAfterSwapFailure();
     return std::nullopt;
   }
@@ -161,6 +170,7 @@ void ResidentServices::Retire() {
   queue_.clear();
   AnswerCaller(caller_regs_);
   swap_->Delete();
+  trace_.Note("swap", [&] { return "deleted " + swap_->name() + " (where still ours): no more wakes"; });
 }
 
 void ResidentServices::AnswerCaller(const RegisterImage& regs) {

@@ -10,6 +10,7 @@
 
 #include "platform/keystroke.h"
 #include "platform/swap_file.h"
+#include "platform/trace.h"
 
 namespace tambrix {
 
@@ -62,7 +63,7 @@ class ResidentServices {
   // The BIOS answer to an installed-test caller: AX and DX as given, or AX = 0 when busy.
   using Answer = std::function<void(const RegisterImage&)>;
 
-  ResidentServices(Pc& pc, DosFiles& files, ResidentHost& host);
+  ResidentServices(Pc& pc, DosFiles& files, ResidentHost& host, Trace& trace);
   ResidentServices(const ResidentServices&) = delete;
   ResidentServices& operator=(const ResidentServices&) = delete;
 
@@ -116,6 +117,7 @@ class ResidentServices {
   // program now.
   bool HotKeyHeldWith(std::uint8_t flags) const;
   ResidentHost& host() { return host_; }
+  Trace& trace() { return trace_; }
 
  private:
   void Install(std::string_view swap_name, const std::string& image);
@@ -132,6 +134,7 @@ class ResidentServices {
   Pc& pc_;
   DosFiles& files_;
   ResidentHost& host_;
+  Trace& trace_;
 
   std::uint8_t hot_shift_ = 0;
   std::uint8_t hot_scan_ = 0;

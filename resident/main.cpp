@@ -5,12 +5,14 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/dos_files.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/failure.h"
+#include "platform/information_options.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "platform/resident_services.h"
@@ -18,7 +20,9 @@
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
+#include "platform/trace.h"
 #include "resident/startup.h"
+#include "resident/usage.h"
 
 namespace tambrix {
 namespace {
@@ -41,17 +45,20 @@ struct Outcome {
 
 void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   const Environment environment = ProcessEnvironment();
+  std::string trace_error;
+  Trace trace = Trace::FromEnvironment(environment, trace_error);
+  if (!trace_error.empty()) outcome.standard_error += "tambrix: " + trace_error + "\n";
   DriveMap drives(environment, std::filesystem::current_path());
   DosFiles files(drives);
   Printer printer(Lpt1Sink(environment, drives));
   TerminalOptions options = TerminalOptionsFrom(environment);
   options.own_screen = false;  // the shell's screen is the terminal's own, history and all
-  TerminalHost terminal(tty, options);
+  TerminalHost terminal(tty, options, trace);
   terminal.OnChildEnded([&printer] { printer.Reap(); });
   Pc pc(terminal);
   PowerOn(pc, environment);
   SessionHost session(terminal, pc, environment);
-  ResidentServices services(pc, files, session);
+  ResidentServices services(pc, files, session, trace);
   outcome.status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services, environment);
   outcome.standard_error = session.standard_error();
   outcome.ended_by = session.ended_by();
@@ -62,6 +69,10 @@ void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
 
 int main(int argc, char** argv) {
   using namespace tambrix;
+  const ProgramInformation information{.name = "tambrix", .usage = kTambrixUsage};
+  const std::span<char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  if (const std::optional<int> status = AnswerInformationOption(arguments, information, stdout))
+    return *status;
   std::optional<Tty> tty = Tty::Open(STDIN_FILENO, STDOUT_FILENO);
   if (!tty) {
     std::fputs("tambrix: standard input is not a terminal\n", stderr);

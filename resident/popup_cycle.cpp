@@ -11,6 +11,7 @@
 #include "listedit/sort.h"
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
+#include "platform/resident_host.h"
 #include "resident/action_prompt.h"
 #include "resident/hand_back.h"
 #include "resident/titles.h"
@@ -41,17 +42,19 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   } else {
     NoteMissingListFile(state.files, popup.list_file, popup.list);
   }
+  state.services.trace().Note(
+      "list", [&] { return popup.list_file + ": " + std::to_string(popup.list.count) + " entries"; });
 }
 
 // The title row and the bottom panel with its legend.
-void SetUpEditor(Toolkit& tk) {
+void SetUpEditor(Toolkit& tk, HandBackKey hand_back) {
   Console& console = tk.console();
   SetTextAttribute(tk, kPanelAttr);
   console.Locate(1, 1);
   console.Print(kTitleRow);
   DrawWindow(tk, 22, 1, 4, 80, kSingleLineFrame, kNoShadow, kPanelFrameAttr, kPanelAttr);
   console.Locate(23, 2);
-  console.Print(kPanelTitle);
+  console.Print(hand_back == HandBackKey::kCtrlEnter ? kPanelTitle : kPanelTitleWithCtrlJ);
   console.Locate(24, 2);
   console.Print(kLegend);
 }
@@ -85,6 +88,7 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
       if (!ListFileChangedSinceLoad(state.files, popup.list_file, list)) {
         try {
           SaveList(state.files, popup.list_file, list);
+          state.services.trace().Note("list", [&] { return popup.list_file + " written"; });
         } catch (const Failure&) {
           NoteListFileAfterFailedSave(state.files, popup.list_file, list);
           throw;
@@ -164,18 +168,21 @@ bool PopUpCycle(ProgramState& state) {
   // the drawing of the title row and the panel run once, inside it, so a failure there leads
   // straight into the editor too, without the title row and the panel.
   bool starting = true;
+  const EditorLayout layout{.hand_back = state.services.host().ReportsCtrlEnter() ? HandBackKey::kCtrlEnter
+                                                                                  : HandBackKey::kCtrlJ};
   for (;;) {
     try {
       if (std::exchange(starting, false)) {
         SetUpPopUp(state, popup);
         ActionPrompt(state, popup);
-        SetUpEditor(tk);
+        SetUpEditor(tk, layout.hand_back);
       }
       Toolkit editor{tk.pc, popup.editor_segment};
-      popup.exit_code = EditList(editor, popup.list, popup.pos, EditorLayout{}, state.printer);
+      popup.exit_code = EditList(editor, popup.list, popup.pos, layout, state.printer);
       Dispatch(state, popup);
       if (EndsPopUp(popup.exit_code)) break;
     } catch (const Failure& failure) {
+      state.services.trace().Note("failure", [&] { return FailureMessage(failure.code); });
       HandleFailure(tk, failure.code);
       // The failed operation is abandoned where it stood (a pending save and end included): the
       // editor runs again from entry 1, redrawing its window.

@@ -15,7 +15,12 @@ inline constexpr std::string_view kTitleRow = " Tambrix(tm) V1.5 - Quick Referen
 inline constexpr std::string_view kPanelTitle =
     "  Tambrix(tm) V1.5 Quick Reference List  -  CTRL+ENTER=Send Entry to Program  ";
 
-static_assert(kPanelTitle.size() == 78);
+// The same where the terminal cannot tell Ctrl+Enter from Enter: Ctrl+J, the same key to the
+// editor, in its place.
+inline constexpr std::string_view kPanelTitleWithCtrlJ =
+    "  Tambrix(tm) V1.5 Quick Reference List  -  CTRL+J=Send Entry to Program      ";
+
+static_assert(kPanelTitle.size() == 78 && kPanelTitleWithCtrlJ.size() == 78);
 static_assert(kBannerTitleWithChord.size() < 80);
 
 }  // namespace tambrix

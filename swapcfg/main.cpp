@@ -4,27 +4,38 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/environment.h"
 #include "platform/failure.h"
+#include "platform/information_options.h"
 #include "platform/pc.h"
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/tty.h"
+#include "platform/trace.h"
 #include "swapcfg/program_file.h"
 #include "swapcfg/swap_configurator.h"
+#include "swapcfg/usage.h"
 #include "toolkit/toolkit.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tambrix;
+  const ProgramInformation information{.name = "tambcfg", .usage = kTambcfgUsage};
+  const std::span<char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  if (const std::optional<int> status = AnswerInformationOption(arguments, information, stdout))
+    return *status;
   std::optional<Tty> tty = Tty::Open(STDIN_FILENO, STDOUT_FILENO);
   if (!tty) {
     std::fputs("tambcfg: standard input is not a terminal\n", stderr);
     return 1;
   }
   const Environment environment = ProcessEnvironment();
-  TerminalHost terminal(*tty, TerminalOptionsFrom(environment));
+  std::string trace_error;
+  Trace trace = Trace::FromEnvironment(environment, trace_error);
+  if (!trace_error.empty()) std::fprintf(stderr, "tambcfg: %s\n", trace_error.c_str());
+  TerminalHost terminal(*tty, TerminalOptionsFrom(environment), trace);
   Pc pc(terminal);
   PowerOn(pc, environment);
   Toolkit tk{pc};

@@ -65,34 +65,25 @@ std::string ConfirmDrive(Toolkit& tk, char letter) {
   return answer;
 }
 
-// The line that follows the confirmation says what was done, and never claims a patch that
-// failed: it is printed once the byte is on the disk, or the reason takes its place.
-int PatchAndReport(Toolkit& tk, const SwapDrivePatcher& patch_swap_drive, char letter) {
-  const PatchOutcome outcome = patch_swap_drive(letter);
-  if (!outcome.written) {
-    tk.console().PrintLine(outcome.message);
-    return 1;
-  }
-  tk.console().PrintLine("Modifying file to use " + std::string(1, letter) +
-                         ":\\ as location for swap file.");
-  return 0;
+// The screen cleared in the colours it had before.
+void ClearInColoursFound(Toolkit& tk, int saved_attribute) {
+  SetTextAttribute(tk, saved_attribute);
+  tk.console().ClearScreen();
 }
 
-// A failed patch ends here too, so its reason stays readable until a key is pressed.
+// The outcome stays on the screen until a key is pressed.
 void EndScreen(Toolkit& tk, int saved_attribute) {
   Console& con = tk.console();
   con.SetColour(0, 7);
   PrintAt(con, 25, 30, "Press Any key to End");
   WaitKey(tk);
-  SetTextAttribute(tk, saved_attribute);
-  con.ClearScreen();
+  ClearInColoursFound(tk, saved_attribute);
 }
 
 }  // namespace
 
 int RunSwapConfigurator(Toolkit& tk, const SwapDrivePatcher& patch_swap_drive) {
   const int saved_attribute = SetUpScreen(tk);
-  int status = 0;
   for (;;) {
     const char letter = AskForDrive(tk);
     const std::string answer = ConfirmDrive(tk, letter);
@@ -102,12 +93,19 @@ int RunSwapConfigurator(Toolkit& tk, const SwapDrivePatcher& patch_swap_drive) {
       break;
     }
     if (UpperCase(answer) == "Y") {
-      status = PatchAndReport(tk, patch_swap_drive, letter);
+      // The line that follows says what was done once the byte is on the disk. A failure ends
+      // at once, without the closing wait: the caller gives its reason on standard error.
+      if (!patch_swap_drive(letter).written) {
+        ClearInColoursFound(tk, saved_attribute);
+        return 1;
+      }
+      tk.console().PrintLine("Modifying file to use " + std::string(1, letter) +
+                             ":\\ as location for swap file.");
       break;
     }
   }
   EndScreen(tk, saved_attribute);
-  return status;
+  return 0;
 }
 
 }  // namespace tambrix

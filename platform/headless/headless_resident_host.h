@@ -26,6 +26,7 @@ class HeadlessResidentHost : public ResidentHost {
   bool InterruptedProgramStartedFirst() override { return started_first; }
   bool HooksStillOurs() override { return hooks_ours; }
   bool ReportsModifierKeys() override { return reports_modifier_keys; }
+  bool ReportsCtrlEnter() override { return reports_ctrl_enter; }
   void ReportOnStandardError(std::string_view line) override;
   void ReportAfterwards(std::string_view line) override;
   int Leave() override;
@@ -35,6 +36,7 @@ class HeadlessResidentHost : public ResidentHost {
   bool started_first = true;
   bool hooks_ours = true;
   bool reports_modifier_keys = true;
+  bool reports_ctrl_enter = true;
   int exit_status = 0;  // what the end of the world, and leaving, give the program
 
   std::string standard_error;  // every line reported, each followed by "\n"

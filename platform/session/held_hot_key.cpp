@@ -19,19 +19,15 @@ bool HeldHotKey::ShiftChanged(std::uint8_t flags, bool hot_key_held) {
         held_flags_ = flags;
       }
       return false;
-    case State::kHeld: {
-      const std::uint8_t was_down = held_flags_ & kModifierKeys;
-      if ((down & ~was_down) != 0) {
-        state_ = State::kCancelled;  // another modifier joined: a chord
+    case State::kHeld:
+      // Another modifier joining or leaving (Shift, in whatever order) keeps it held; it fires
+      // as it stops being held, and what is still down then counts for nothing.
+      if (hot_key_held) {
+        held_flags_ = flags;
         return false;
       }
-      if ((was_down & ~down) != 0) {
-        state_ = down == 0 ? State::kIdle : State::kCancelled;
-        return true;
-      }
-      held_flags_ = flags;
-      return false;
-    }
+      state_ = down == 0 ? State::kIdle : State::kCancelled;
+      return true;
     case State::kCancelled:
       if (down == 0) state_ = State::kIdle;
       return false;

@@ -5,10 +5,11 @@
 namespace tambrix {
 
 // A hot key of modifier keys alone, on a terminal that reports them (the kitty protocol, the
-// Linux console). It fires when the held modifiers are released with no other key pressed while
-// they were down, not when they go down: a chord of them with another key (Ctrl+Alt+Left,
-// readline's and Emacs's C-M- keys) then reaches the program whole, its key cancelling the wake;
-// waking on the press would leave no such chord usable.
+// Linux console). It fires when it stops being held with no other key pressed while it was, not
+// when its keys go down: a chord of them with another key (Ctrl+Alt+Left, readline's and Emacs's
+// C-M- keys) then reaches the program whole, its key cancelling the wake; waking on the press
+// would leave no such chord usable. Only a key that is not a modifier cancels: Shift pressed or
+// released along with it, in any order, leaves it the hot key.
 class HeldHotKey {
  public:
   // The shift flags are now `flags`; `hot_key_held` says whether they make the hot key held (the

@@ -38,6 +38,13 @@ std::uint8_t PcAttributeOf(const CellStyle& style, bool monochrome) {
   return static_cast<std::uint8_t>((background & 7) << 4 | foreground | blink);
 }
 
+PcRegion::PcRegion() {
+  for (std::size_t at = 0; at < image_.size(); at += 2) {
+    image_[at] = ' ';
+    image_[at + 1] = 0x07;
+  }
+}
+
 void PcRegion::Place(const CellGrid& screen, int cursor_row, int cursor_column) {
   top_ = std::clamp(cursor_row - (Pc::kRows - 1), 0, screen.rows - Pc::kRows);
   left_ = cursor_column < Pc::kColumns ? 0 : std::min(cursor_column, screen.columns - Pc::kColumns);

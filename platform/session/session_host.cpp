@@ -16,6 +16,7 @@
 #include "platform/session/relay.h"
 #include "platform/session/typed_bios_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
+#include "platform/terminal/key_event_text.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/pc_picture.h"
 #include "platform/timer_clock.h"
@@ -129,13 +130,18 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
 
 // A key typed after the hot key, in the same breath, is for the pop-up, as it would be on the PC.
 void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
+  const auto went = [&](const char* where) {
+    terminal_.trace().Note("key", [&] { return KeyEventText(event) + " -> " + where; });
+  };
   if (services.WakePending()) {
+    went("the pop-up's keyboard buffer");
     terminal_.TakeKey(pc_, event);
     return;
   }
   if (!services.Armed()) {
     // A copy that disarmed is no longer there for the keyboard: the chord is the shell's too, so
     // that a copy started inside it gets its hot key.
+    went("the shell (disarmed)");
     terminal_.FollowShift(pc_, event);
     SendKeyToShell(session_->key_encoder(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
     echo_awaited_ = true;
@@ -143,21 +149,30 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
   }
   if (event.kind == EventKind::kHotKeyChord) {
     // Ctrl+Alt+Space: Ctrl and Alt go down and up again around the space, which is swallowed.
+    went("the hot key");
     FireHotKey(services, pc_.ShiftFlags() | shift::kCtrl | shift::kAlt);
     return;
   }
   if (terminal_.FollowShift(pc_, event)) ShiftChanged(services);
-  if (services.WakePending()) return;  // the modifier release that fired the hot key
+  if (services.WakePending()) {
+    went("the hot key (released alone)");
+    return;
+  }
   if (event.kind == EventKind::kPress || event.kind == EventKind::kRepeat) {
     if (!IsModifierKey(event.key)) held_hot_key_.OtherKeyPressed();
     const std::optional<Keystroke> key = BiosKeystroke(event);
-    if (key && services.KeyPressed(*key)) return;  // a hot key with a scan code is swallowed
+    if (key && services.KeyPressed(*key)) {
+      went("the hot key");
+      return;  // a hot key with a scan code is swallowed
+    }
   }
   if (const std::optional<int> step = HistoryStep(event, session_->screen().rows())) {
+    went("the scrollback view");
     ShowHistory(*step);
     return;
   }
   if (history_.Active() && LeavesHistory(event)) ShowLive();
+  went("the shell");
   SendKeyToShell(session_->key_encoder(), event);
   echo_awaited_ = true;
 }
@@ -354,7 +369,14 @@ void SessionHost::ReportOnStandardError(std::string_view line) {
   standard_error_ += '\n';
 }
 
-bool SessionHost::ReportsModifierKeys() { return terminal_.ReportsModifierKeys(); }
+// The shell starts before the wait for the terminal's answers, so that its start-up and the wait
+// overlap: its first prompt waits in the PTY until the banner is out.
+bool SessionHost::ReportsModifierKeys() {
+  Start();
+  return terminal_.ReportsModifierKeys();
+}
+
+bool SessionHost::ReportsCtrlEnter() { return terminal_.tty().modes().reports_ctrl_enter(); }
 
 void SessionHost::ReportAfterwards(std::string_view line) {
   standard_error_ += line;

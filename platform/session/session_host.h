@@ -42,6 +42,7 @@ class SessionHost : public ResidentHost {
   bool InterruptedProgramStartedFirst() override { return shell_first_at_wake_; }
   bool HooksStillOurs() override;
   bool ReportsModifierKeys() override;
+  bool ReportsCtrlEnter() override;
   void ReportOnStandardError(std::string_view line) override;
   void ReportAfterwards(std::string_view line) override;
   int Leave() override;
@@ -90,7 +91,7 @@ class SessionHost : public ResidentHost {
   ResidentServices* services_ = nullptr;
   HeldHotKey held_hot_key_;
   bool shell_first_at_wake_ = false;
-  bool awake_ = false;           // the PC is shown over the shell's screen
+  bool awake_ = true;            // the PC is shown over the shell's screen: the program runs
   bool wake_held_ = false;       // a wake waits for the terminal to fit the PC
   // What the PC printed since the last sleep stays on the shell's screen: the start-up's and the
   // installed test's messages do, a pop-up's windows do not.

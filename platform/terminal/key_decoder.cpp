@@ -223,6 +223,7 @@ class CsiParams {
   }
 
   std::size_t SubCount(std::size_t field) const { return field < fields_.size() ? fields_[field].size() : 0; }
+  std::size_t FieldCount() const { return fields_.size(); }
 
  private:
   std::vector<std::vector<int>> fields_;
@@ -507,7 +508,15 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
     out.push_back(MouseEvent(p.Get(0, 0, 0), p.Get(1, 0, 1), p.Get(2, 0, 1), final_byte == 'm'));
     return;
   }
+  if (marker == '?' && final_byte == 'c') expect_cursor_report_ = false;  // it would have come first
   if (marker != 0 || intermediates || !numeric) {
+    out.push_back(Marker(EventKind::kReport, seq));
+    return;
+  }
+  if (final_byte == 'R' && expect_cursor_report_ && p.FieldCount() == 2) {
+    // On row 1 the answer reads as F3 with modifiers (CSI 1 ; mods R): while it is awaited, it
+    // is the answer.
+    expect_cursor_report_ = false;
     out.push_back(Marker(EventKind::kReport, seq));
     return;
   }

@@ -43,6 +43,10 @@ class KeyDecoder {
   // an escape code; the key events decoded from then on carry the whole modifier state.
   bool KittyReportsAllKeys() const { return kitty_all_keys_; }
 
+  // The cursor position has been asked for: the next CSI row ; column R is its answer, even where
+  // it could be a key, until it or the answer to the device attributes (asked after it) comes.
+  void ExpectCursorReport() { expect_cursor_report_ = true; }
+
   // Bytes held back for now: at most kMaxSequence + 1 between calls, whatever comes in.
   std::size_t HeldBytes() const { return pending_.size(); }
 
@@ -63,6 +67,7 @@ class KeyDecoder {
   std::int64_t pending_since_ = 0;
   bool in_paste_ = false;
   bool kitty_all_keys_ = false;
+  bool expect_cursor_report_ = false;
 };
 
 }  // namespace tambrix

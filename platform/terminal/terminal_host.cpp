@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "platform/speaker.h"
 #include "platform/terminal/bios_keys.h"
+#include "platform/terminal/key_event_text.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/pc_picture.h"
 
@@ -28,9 +29,11 @@ constexpr std::int64_t kConsolePollMs = 30;
 constexpr std::size_t kMaxExtraWatches = 6;
 constexpr std::uint8_t kColourTextMode = 3;
 constexpr std::uint8_t kMonochromeTextMode = 7;
-// How long start-up waits for the terminal's answers. Terminals answer at once; this is for a
-// slow link, after which start-up goes on with what it knows.
-constexpr std::int64_t kAnswerWaitMs = 1000;
+// How long start-up waits for the terminal's answers. Terminals answer at once, and the answer to
+// the device attributes, asked last, ends the wait; this is for a terminal that answers nothing,
+// which should not hold the shell's first prompt back noticeably. Answers that come later (a
+// slow link) are still taken as answers, never as keys.
+constexpr std::int64_t kAnswerWaitMs = 100;
 constexpr std::size_t kReadSize = 4096;
 
 }  // namespace
@@ -54,15 +57,17 @@ std::int64_t MonotonicMs() {
       .count();
 }
 
-TerminalHost::TerminalHost(Tty& tty, TerminalOptions options)
+TerminalHost::TerminalHost(Tty& tty, TerminalOptions options, Trace& trace)
     : tty_(tty),
       options_(options),
+      trace_(trace),
       decoder_(tty.EraseChar(), options.escape_timeout_ms),
       renderer_(RendererOptions{}),
       clock_start_(MonotonicMs()) {}
 
 void TerminalHost::Enter() {
   if (tty_.entered()) return;
+  if (!tty_.modes().asked()) decoder_.ExpectCursorReport();
   tty_.Enter();
   size_ = tty_.Size();
   renderer_.SetTerminalSize(size_.rows, size_.columns);
@@ -73,7 +78,15 @@ void TerminalHost::Enter() {
 bool TerminalHost::ReportsModifierKeys() {
   Enter();
   AwaitAnswers();
-  return decoder_.KittyReportsAllKeys() || linux_console_;
+  const bool reported = decoder_.KittyReportsAllKeys() || linux_console_;
+  trace_.Note("terminal", [&] {
+    std::string text =
+        tty_.modes().answered() ? "" : "no answer within the wait: " + tty_.modes().Summary() + "; ";
+    if (linux_console_) text += "a Linux console; ";
+    return text +
+           (reported ? "hot key: Ctrl and Alt held alone, or Ctrl+Alt+Space" : "hot key: Ctrl+Alt+Space");
+  });
+  return reported;
 }
 
 void TerminalHost::AwaitAnswers() {
@@ -91,7 +104,6 @@ void TerminalHost::AwaitAnswers() {
 void TerminalHost::Draw(const Pc& pc) {
   Enter();
   frame_due_ = false;
-  last_frame_ms_ = MonotonicMs();
   frame_.clear();
   if (painter_) {
     painter_(pc, picture_);
@@ -104,11 +116,17 @@ void TerminalHost::Draw(const Pc& pc) {
     renderer_.Invalidate();
   }
   if (!screen_taken_ && !tty_.modes().alternate_screen()) {
-    renderer_.TakeOverScreen(std::nullopt, frame_);
+    // What was above the cursor goes into the history; the answer counts rows from 1.
+    const std::optional<int> row = tty_.modes().start_cursor_row();
+    renderer_.TakeOverScreen(row ? std::optional<int>(*row - 1) : std::nullopt, frame_);
     screen_taken_ = true;
   }
   renderer_.Render(picture_, frame_);
-  if (!frame_.empty()) tty_.Write(frame_);
+  if (frame_.empty()) return;
+  // Only a frame that was sent counts for the frame cap: output that changed nothing on the
+  // screen (a mode the shell sets before its first prompt) must not hold the next frame back.
+  last_frame_ms_ = MonotonicMs();
+  tty_.Write(frame_);
 }
 
 void TerminalHost::PaintPc(const Pc& pc, Picture& picture, int top, int left) const {
@@ -153,6 +171,7 @@ bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
   }
   bool changed = turn.redraw;
   for (const KeyEvent& event : turn.keys) {
+    trace_.Note("key", [&] { return KeyEventText(event) + " -> the program's keyboard buffer"; });
     TakeKey(pc, event);
     changed = true;
   }
@@ -217,6 +236,7 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   if (fds[1].revents & POLLIN) HandleSignals(turn);
   // Keys typed while the terminal was too small to show what they act on come once it fits.
   std::vector<KeyEvent>& keys = HoldsKeys() ? held_keys_ : turn.keys;
+  const std::size_t held_before = held_keys_.size();
   if (!HoldsKeys()) turn.keys = std::exchange(held_keys_, {});
   if (fds[0].revents != 0) {
     ReadTerminal(now, keys);
@@ -228,6 +248,12 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
     return event.kind == EventKind::kMouse || event.kind == EventKind::kFocusIn ||
            event.kind == EventKind::kFocusOut;
   });
+  if (HoldsKeys() && held_keys_.size() > held_before) {
+    trace_.Note("key", [&] {
+      return std::to_string(held_keys_.size() - held_before) +
+             " held: the terminal is smaller than the screen";
+    });
+  }
   if (held_keys_.size() > kKeyQueueSize) {
     held_keys_.resize(kKeyQueueSize);
     SoundBeep();
@@ -256,7 +282,15 @@ void TerminalHost::ReadTerminal(std::int64_t now, std::vector<KeyEvent>& keys) {
 void TerminalHost::CollectKeys(std::vector<KeyEvent> events, std::vector<KeyEvent>& keys) {
   for (KeyEvent& event : events) {
     if (event.kind == EventKind::kReport || event.kind == EventKind::kKeyboardFlags) {
+      trace_.Note("terminal", [&] {
+        return "answer " + (event.kind == EventKind::kReport
+                                ? EscapedBytes(event.text)
+                                : "kitty keyboard flags " + std::to_string(event.value));
+      });
+      const bool answered_before = tty_.modes().answered();
       tty_.TakeAnswer(event);
+      if (!answered_before && tty_.modes().answered())
+        trace_.Note("terminal", [&] { return tty_.modes().Summary(); });
       renderer_.SetSynchronizedOutput(tty_.modes().synchronized_output());
     } else {
       keys.push_back(std::move(event));

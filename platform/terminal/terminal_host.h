@@ -22,6 +22,7 @@
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/tty.h"
 #include "platform/timer_clock.h"
+#include "platform/trace.h"
 
 namespace tambrix {
 
@@ -58,7 +59,7 @@ struct EndRequested {
 // added.
 class TerminalHost : public Host {
  public:
-  TerminalHost(Tty& tty, TerminalOptions options);
+  TerminalHost(Tty& tty, TerminalOptions options, Trace& trace);
 
   void Idle(Pc& pc) override;
   void Delay(Pc& pc, double ticks) override;
@@ -80,6 +81,7 @@ class TerminalHost : public Host {
   bool ReportsModifierKeys();
   Tty& tty() { return tty_; }
   SignalWatch& signals() { return signals_; }
+  Trace& trace() { return trace_; }
 
   // At most one frame per kFrameIntervalMs, so that a flood of changes (a shell's output, a
   // held key) costs the terminal no more than it can show.
@@ -164,6 +166,7 @@ class TerminalHost : public Host {
 
   Tty& tty_;
   TerminalOptions options_;
+  Trace& trace_;
   KeyDecoder decoder_;
   ShiftState shift_state_;
   Renderer renderer_;

@@ -30,9 +30,13 @@ constexpr Mode kModifyOtherKeys{"\x1b[>4;2m", "\x1b[>4m"};
 constexpr std::string_view kPlainColours = "\x1b[0m";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
-// The kitty keyboard flags, DECRQM for synchronized output (mode 2026), DECRQSS for the cursor
-// style (DECSCUSR), then the device attributes.
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
+// The cursor position, asked before the alternate screen so that the answer is where the
+// terminal's own screen ends.
+constexpr std::string_view kCursorQuestion = "\x1b[6n";
+// The kitty keyboard flags, xterm's modifyOtherKeys setting (XTQMODKEYS), DECRQM for synchronized
+// output (mode 2026), DECRQSS for the cursor style (DECSCUSR), then the device attributes: every
+// terminal answers those, and answers in order, so their answer says the others are in.
+constexpr std::string_view kQuestions = "\x1b[?u\x1b[?4m\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
 
 // The start of the answer to the synchronized output question; then 1 or 2 (set or reset) for a
 // terminal that has the mode, 0 or 4 for one that does not.
@@ -41,8 +45,30 @@ constexpr std::string_view kSynchronizedOutputAnswer = "\x1b[?2026;";
 // the setting, ST. For the cursor style the setting is the style's number and " q".
 constexpr std::string_view kStatusAnswer = "$r";
 constexpr std::string_view kCursorStyleSetting = " q\x1b\\";
+// The answer to the modifyOtherKeys question: CSI > 4 ; value m.
+constexpr std::string_view kModifyOtherKeysAnswer = "\x1b[>4";
 // The device attributes: CSI ? ... c.
 constexpr std::string_view kDeviceAttributesStart = "\x1b[?";
+
+struct CursorPosition {
+  int row;
+  int column;
+};
+
+// A cursor position report: CSI row ; column R.
+std::optional<CursorPosition> CursorPositionIn(std::string_view text) {
+  if (!text.starts_with("\x1b[") || !text.ends_with('R')) return std::nullopt;
+  text = text.substr(2, text.size() - 3);
+  CursorPosition position{};
+  const char* const end = text.data() + text.size();
+  const auto [row_end, row_error] = std::from_chars(text.data(), end, position.row);
+  if (row_error != std::errc() || row_end == end || *row_end != ';') return std::nullopt;
+  const auto [column_end, column_error] = std::from_chars(row_end + 1, end, position.column);
+  if (column_error != std::errc() || column_end != end || position.row < 1 || position.column < 1) {
+    return std::nullopt;
+  }
+  return position;
+}
 
 std::optional<int> CursorStyleIn(std::string_view text) {
   if (!text.starts_with("\x1bP") || text.size() < 3) return std::nullopt;
@@ -65,7 +91,9 @@ void AppendCursorStyle(std::string& out, int style) {
 }  // namespace
 
 std::string TerminalModes::Start() {
-  std::string start(kSavedTitles.set);
+  std::string start;
+  if (!asked_) start += kCursorQuestion;
+  start += kSavedTitles.set;
   start += kBracketedPaste.set;
   start += kFocusReports.set;
   if (mouse_ != 0) {
@@ -94,7 +122,8 @@ std::string TerminalModes::ForPlainShell() const {
   plain += kFocusReports.reset;
   plain += kBracketedPaste.reset;
   plain += kPlainColours;
-  if (cursor_style_) AppendCursorStyle(plain, *cursor_style_);
+  // Where the terminal did not say, its own default, as editors leave it.
+  AppendCursorStyle(plain, cursor_style_.value_or(0));
   plain += kCursorShown;
   return plain;
 }
@@ -139,6 +168,20 @@ std::string TerminalModes::SetTitles(std::string_view title, std::string_view ic
   return change;
 }
 
+std::string TerminalModes::Summary() const {
+  const auto yes_no = [](bool value) { return value ? "yes" : "no"; };
+  std::string summary = std::string("answered ") + yes_no(answered_) + ", kitty protocol " + yes_no(kitty_) +
+                        ", modifyOtherKeys " + (modify_other_keys_ ? "on" : "off") +
+                        ", Ctrl+Enter reported " + yes_no(reports_ctrl_enter()) + ", synchronized output " +
+                        yes_no(synchronized_output_) + ", cursor style ";
+  summary += cursor_style_ ? std::to_string(*cursor_style_) : "not reported";
+  summary += ", cursor at start ";
+  summary += start_cursor_row_
+                 ? std::to_string(*start_cursor_row_) + ";" + std::to_string(*start_cursor_column_)
+                 : "not reported";
+  return summary;
+}
+
 std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
   if (answer.kind == EventKind::kKeyboardFlags) {
     kitty_ = true;
@@ -149,8 +192,15 @@ std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
   if (text.starts_with(kSynchronizedOutputAnswer) && text.size() > kSynchronizedOutputAnswer.size()) {
     const char state = text[kSynchronizedOutputAnswer.size()];
     synchronized_output_ = state == '1' || state == '2';
+  } else if (text.starts_with(kModifyOtherKeysAnswer) && text.ends_with('m')) {
+    modify_other_keys_answered_ = true;
   } else if (const std::optional<int> style = CursorStyleIn(text)) {
     cursor_style_ = style;
+  } else if (const std::optional<CursorPosition> position = CursorPositionIn(text)) {
+    if (!answered_ && !start_cursor_row_) {
+      start_cursor_row_ = position->row;
+      start_cursor_column_ = position->column;
+    }
   } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c') && !answered_) {
     answered_ = true;
     if (!kitty_) {

@@ -17,12 +17,14 @@ namespace tambrix {
 // (every terminal that lacks it ignores the push) and asked about; xterm's modifyOtherKeys is
 // switched on only once the answers are in and the kitty protocol was not among them, since a
 // terminal that speaks kitty's protocol need not know xterm's. The cursor style the terminal had
-// is asked for, and put back on the way out; where it did not answer, nothing is sent.
+// is asked for, and put back on the way out; where it did not answer, the terminal's default
+// style (0) is.
 class TerminalModes {
  public:
   // The keyboard modes known to work, focus reports, the window title saved; the questions (the
-  // first time only), the device attributes request last: every terminal answers it, so its
-  // answer says all the others are in. The screen stays the one the terminal shows.
+  // first time only: the cursor position ahead of the rest, the device attributes request last:
+  // every terminal answers it, so its answer says all the others are in). The screen stays the
+  // one the terminal shows.
   std::string Start();
   // Everything Start, the answers and the changes switched on put back, the main screen last.
   std::string Stop() const;
@@ -45,24 +47,37 @@ class TerminalModes {
   // on). Returns what to send the terminal now because of it (a mode it turned out to speak).
   std::string TakeAnswer(const KeyEvent& answer);
 
+  // Start has asked the questions.
+  bool asked() const { return asked_; }
   // All the questions Start asked have been answered.
   bool answered() const { return answered_; }
   // The terminal speaks the kitty keyboard protocol.
   bool kitty() const { return kitty_; }
+  // The terminal tells Ctrl+Enter from Enter: it speaks the kitty protocol, or answered the
+  // question for xterm's modifyOtherKeys (terminals that do not know it ignore the mode too).
+  bool reports_ctrl_enter() const { return kitty_ || modify_other_keys_answered_; }
   // The terminal holds a frame back until it is complete (CSI ? 2026 h / l).
   bool synchronized_output() const { return synchronized_output_; }
-  // The DECSCUSR style the terminal reported for its cursor before we changed it.
-  std::optional<int> cursor_style() const { return cursor_style_; }
+  // Where the terminal's cursor stood on its own screen when we took the terminal over
+  // (1-based), where it answered before the device attributes.
+  std::optional<int> start_cursor_row() const { return start_cursor_row_; }
+  std::optional<int> start_cursor_column() const { return start_cursor_column_; }
+
+  // What the answers told and what was switched on because of them, for the trace.
+  std::string Summary() const;
 
  private:
   bool asked_ = false;
   bool answered_ = false;
   bool kitty_ = false;
   bool modify_other_keys_ = false;
+  bool modify_other_keys_answered_ = false;
   bool synchronized_output_ = false;
   std::optional<int> cursor_style_;
   bool alternate_ = false;
   int mouse_ = 0;
+  std::optional<int> start_cursor_row_;
+  std::optional<int> start_cursor_column_;
 };
 
 }  // namespace tambrix

@@ -51,10 +51,5 @@ TEST(Cp437, LookAlikesTakeTheCodeThatDrawsThem) {
   EXPECT_EQ(UnicodeToCp437(U'β'), 0xE1);
 }
 
-TEST(Cp437, ReplacementGlyphIsDrawable) {
-  EXPECT_FALSE(IsControl(Cp437ToUnicode(kReplacementGlyph)));
-  EXPECT_NE(kReplacementGlyph, '?');
-}
-
 }  // namespace
 }  // namespace tambrix

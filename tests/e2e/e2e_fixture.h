@@ -70,7 +70,8 @@ class World {
   // A program of the world in a terminal of its own, started in the work folder.
   std::unique_ptr<TerminalDriver> Start(const std::string& command_line,
                                         std::vector<std::pair<std::string, std::string>> more = {},
-                                        int rows = 25, int columns = 80, bool kitty = false) const {
+                                        int rows = 25, int columns = 80, bool kitty = false,
+                                        bool answers = true) const {
     std::vector<std::pair<std::string, std::string>> environment = Environment();
     for (auto& [name, value] : more) {
       auto same = std::find_if(environment.begin(), environment.end(),
@@ -88,6 +89,7 @@ class World {
         .rows = rows,
         .columns = columns,
         .kitty = kitty,
+        .answers = answers,
     });
   }
 

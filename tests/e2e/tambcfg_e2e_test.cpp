@@ -121,15 +121,18 @@ TEST_F(TambcfgEndToEnd, EscAtTheConfirmationLeavesTheFileAsItWas) {
   EXPECT_TRUE(ChangedBytes().empty());
 }
 
-TEST_F(TambcfgEndToEnd, AFileWithoutTheSwapNameIsRefusedAndSaysWhy) {
+TEST_F(TambcfgEndToEnd, AFileWithoutTheSwapNameIsRefusedAndSaysWhyOnStandardError) {
   WriteBytes(program_, "not a program");
   auto cfg = world_.Start("tambcfg 2>../err.txt");
   ASSERT_TRUE(cfg->WaitForText(kQuestion)) << cfg->ScreenText();
   cfg->Send("dy");
-  ASSERT_TRUE(cfg->WaitForText(kEnd)) << cfg->ScreenText();
-  EXPECT_EQ(End(*cfg), 1);
+  // It ends at once, without the closing wait: the reason is on standard error.
+  const std::optional<int> status = cfg->WaitExit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(cfg->output().find(kEnd), std::string::npos);
   EXPECT_EQ(ReadBytes(program_), "not a program");
-  EXPECT_FALSE(ReadBytes(world_ / "err.txt").empty());
+  EXPECT_NE(ReadBytes(world_ / "err.txt").find("tambcfg: "), std::string::npos);
 }
 
 }  // namespace

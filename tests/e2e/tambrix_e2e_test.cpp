@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -307,6 +308,44 @@ TEST(TambrixEndToEnd, APrintCommandThatTimedOutIsCollectedWhenItEnds) {
   EXPECT_TRUE(driver->WaitFor([&] { return !fs::exists(command); }, 8000)) << ReadBytes(command + "/stat");
 }
 
+// In a terminal that answers nothing within the start-up's wait, tambrix goes on without the
+// answers; answers that come later are taken as answers (modifyOtherKeys goes on once the device
+// attributes came without the kitty protocol), never typed into the shell.
+TEST(TambrixEndToEnd, AnswersAfterTheStartUpWaitAreNotTypedIntoTheShell) {
+  World world;
+  auto driver = world.Start("tambrix", {}, 25, 80, false, false);
+  ASSERT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
+  driver->Send("\x1b[1;1R\x1b[?2026;0$y\x1b[?62;22c");
+  EXPECT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[>4;2m") != std::string::npos; }));
+  driver->Send("echo typed\r");
+  EXPECT_TRUE(driver->WaitForRow(5, "typed")) << driver->ScreenText();
+  EXPECT_EQ(driver->Row(4), "$ echo typed");
+}
+
+// TAMBRIX_TRACE gets a line for each decision of a pop-up cycle: the terminal's answers and the
+// modes chosen, the swap file, the keys and where they went, the wake and the list file.
+TEST(TambrixEndToEnd, TheTraceFollowsAPopUpCycle) {
+  World world;
+  const fs::path trace = world / "trace.txt";
+  auto driver = StartSession(world, {{"TAMBRIX_TRACE", trace.native()}});
+  driver->Send("echo hi\r");
+  ASSERT_TRUE(driver->WaitForRow(5, "hi")) << driver->ScreenText();
+  OpenEditor(*driver);
+  driver->Send(keys::kAltX);
+  ASSERT_TRUE(driver->WaitFor([&] { return ReadBytes(trace).find("written") != std::string::npos; }));
+  const std::string lines = ReadBytes(trace);
+  for (const char* line :
+       {" terminal: answer \\e[?", " terminal: answered yes, kitty protocol no, modifyOtherKeys on",
+        " terminal: hot key: Ctrl+Alt+Space", " swap: made C:\\TAMBRIX.SWP",
+        " key: press text mods 00 -> the shell", " key: press key 1 mods 00 -> the shell",
+        " key: hot-key chord -> the hot key", " wake: the hot key", " list: C:\\tambrix.dat: 1 entries",
+        " key: press key 4 mods 00 -> the program's keyboard buffer", "tambrix.dat written",
+        " swap: asleep"}) {
+    EXPECT_NE(lines.find(line), std::string::npos) << line << " in\n" << lines;
+  }
+  EXPECT_EQ(lines.find("echo"), std::string::npos) << "no typed text";
+}
+
 // However it is ended from outside, asleep or under a pop-up, the terminal gets its modes back
 // and the session takes its swap file and its installed-test socket with it.
 TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
@@ -433,8 +472,8 @@ TEST(TambrixEndToEnd, AClickDoesNotCancelCtrlAndAltHeld) {
   EXPECT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
 }
 
-// The terminal gets back the cursor style it reported, and was asked for no keyboard protocol
-// it does not speak.
+// The terminal gets back the cursor style it reported and its termios modes as they were, and
+// was asked for no keyboard protocol it does not speak.
 TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn) {
   for (const bool kitty : {false, true}) {
     SCOPED_TRACE(kitty ? "kitty" : "xterm");
@@ -449,6 +488,20 @@ TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn)
     ASSERT_NE(leave, std::string::npos);
     EXPECT_NE(output.rfind("\x1b[4 q", leave), std::string::npos) << "cursor style put back";
     EXPECT_EQ(output.find("\x1b[>4;2m") != std::string::npos, !kitty) << "modifyOtherKeys";
+    // Every termios mode as a fresh terminal has it, IUTF8 included.
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios fresh{};
+    termios after{};
+    tcgetattr(slave, &fresh);
+    tcgetattr(driver->pty().fd(), &after);
+    close(master);
+    close(slave);
+    EXPECT_EQ(after.c_iflag, fresh.c_iflag);
+    EXPECT_EQ(after.c_oflag, fresh.c_oflag);
+    EXPECT_EQ(after.c_cflag, fresh.c_cflag);
+    EXPECT_EQ(after.c_lflag, fresh.c_lflag);
   }
 }
 

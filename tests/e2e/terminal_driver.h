@@ -39,7 +39,8 @@ struct DriverOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   int rows = 25;
   int columns = 80;
-  bool kitty = false;  // answer the kitty keyboard query: all keys as escape codes, with events
+  bool kitty = false;   // answer the kitty keyboard query: all keys as escape codes, with events
+  bool answers = true;  // answer the program's queries at all; false: a terminal that answers nothing
 };
 
 class TerminalDriver {
@@ -50,6 +51,7 @@ class TerminalDriver {
       : rows_(options.rows),
         columns_(options.columns),
         kitty_(options.kitty),
+        answers_(options.answers),
         vterm_(vterm_new(options.rows, options.columns)),
         pty_(Pty::Start(PtyOptions{.command = options.command,
                                    .environment = options.environment,
@@ -60,7 +62,8 @@ class TerminalDriver {
     vterm_output_set_callback(
         vterm_,
         [](const char* bytes, std::size_t size, void* user) {
-          static_cast<TerminalDriver*>(user)->Send({bytes, size});
+          auto* driver = static_cast<TerminalDriver*>(user);
+          if (driver->answers_) driver->Send({bytes, size});
         },
         this);
     screen_ = vterm_obtain_screen(vterm_);
@@ -290,6 +293,7 @@ class TerminalDriver {
   int rows_;
   int columns_;
   bool kitty_;
+  bool answers_;
   std::size_t kitty_scan_ = 0;
   VTerm* vterm_;
   VTermScreen* screen_ = nullptr;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Debian package from a build tree and checks what it holds: the two programs,
-# executable and owned by root, the manual pages and the README, nothing else; a dependency on
-# libvterm; and a tambrix that, stripped, still carries its swap-file name where tambcfg finds it.
+# executable and owned by root, the manual pages and the README, nothing else; no dependency on
+# libvterm (linked in statically, the version the programs were written for); and a tambrix that, stripped, still carries its swap-file name where tambcfg finds it.
 # Usage: package_test.sh <build folder>
 set -eu
 build=$1
@@ -25,9 +25,12 @@ expected:
 $expected"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-printf '%s\n' "$depends" | grep -q 'libvterm0' || fail "Depends: $depends (no libvterm0)"
+if printf '%s\n' "$depends" | grep -q 'libvterm'; then fail "Depends: $depends (libvterm is linked in)"; fi
 
 dpkg-deb -x "$deb" "$out/root"
+for program in tambrix tambcfg; do
+  if readelf -d "$out/root/usr/bin/$program" | grep -q 'NEEDED.*libvterm'; then fail "$program needs a shared libvterm"; fi
+done
 readelf -S "$out/root/usr/bin/tambrix" | grep -q '\.tambrix_swap' ||
   fail "the packaged tambrix lost the section that carries its swap-file name"
 echo "$deb: $(dpkg-deb -f "$deb" Package Version Architecture Depends | tr '\n' ' ')"

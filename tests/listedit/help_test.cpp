@@ -47,7 +47,7 @@ const Placed kAnchors[] = {
 TEST_F(HelpTest, PageIsTheBoxedKeyListWithoutScrolling) {
   host.Then([&](Pc&) { page = SaveScreen(tk); });
   host.Extended(keys::kF1);
-  ShowHelp(tk);
+  ShowHelp(tk, HandBackKey::kCtrlEnter);
   EXPECT_TRUE(host.ScriptDone());
   EXPECT_EQ(pc.KeysWaiting(), 0);  // the closing key is taken, F1 included
   EXPECT_EQ(SaveScreen(tk), before);
@@ -82,7 +82,7 @@ TEST_F(HelpTest, PageIsTheBoxedKeyListWithoutScrolling) {
 TEST_F(HelpTest, CursorStaysAndNothingScrollsAfterwards) {
   pc.console().Locate(7, 12);
   host.Key(keys::kEnter);
-  ShowHelp(tk);
+  ShowHelp(tk, HandBackKey::kCtrlEnter);
   EXPECT_EQ(pc.console().CursorRow(), 7);
   EXPECT_EQ(pc.console().CursorColumn(), 12);
   pc.console().Print("z");
@@ -92,7 +92,7 @@ TEST_F(HelpTest, CursorStaysAndNothingScrollsAfterwards) {
 
 TEST_F(HelpTest, AKeyAlreadyWaitingClosesThePageAtOnce) {
   pc.PressKey({'x', 0x2D});
-  ShowHelp(tk);  // the script is empty: waiting for another key would throw
+  ShowHelp(tk, HandBackKey::kCtrlEnter);  // the script is empty: waiting for another key would throw
   EXPECT_EQ(pc.KeysWaiting(), 0);
   EXPECT_EQ(SaveScreen(tk), before);
 }
@@ -101,8 +101,8 @@ TEST_F(HelpTest, EachCallDrawsTheSamePage) {
   ScreenImage second;
   host.Then([&](Pc&) { page = SaveScreen(tk); }).Key(13);
   host.Then([&](Pc&) { second = SaveScreen(tk); }).Key(13);
-  ShowHelp(tk);
-  ShowHelp(tk);
+  ShowHelp(tk, HandBackKey::kCtrlEnter);
+  ShowHelp(tk, HandBackKey::kCtrlEnter);
   EXPECT_EQ(page, second);
 }
 

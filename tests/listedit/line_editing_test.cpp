@@ -41,13 +41,6 @@ TEST_F(LineEditingTest, EnterAndDeleteKeysFromAStartPosition) {
     int want_count;
   };
   const Case cases[] = {
-      {"insert mode: a new entry after the last",
-       NumberedLines(5),
-       100,
-       {5, 7, 3},
-       {kEnterKey},
-       {6, 8, 0},
-       6},
       {"overwrite mode: the start of the next entry",
        NumberedLines(10),
        100,

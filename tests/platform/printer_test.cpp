@@ -1,7 +1,12 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
 
 #include "platform/test_drives.h"
 
@@ -52,7 +57,7 @@ TEST(PrinterTest, FileSinkGetsEveryByteAppended) {
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
   EXPECT_EQ(SendText(printer, "DIR /W\r"), kReady);
-  EXPECT_EQ(ReadBytes(tmp / "lpt1.txt"), "before\r\n");  // held until the line ends
+  EXPECT_EQ(ReadBytes(tmp / "lpt1.txt"), "before\r\nDIR /W\r");  // each byte as it comes
   EXPECT_EQ(SendText(printer, "\n" + all + "\f\r\n"), kReady);
   EXPECT_EQ(printer.Close(), kReady);
   EXPECT_EQ(ReadBytes(tmp / "lpt1.txt"), "before\r\nDIR /W\r\n" + all + "\f\r\n");
@@ -95,7 +100,8 @@ TEST(PrinterTest, CommandThatStopsReadingOrFailsIsAnIoError) {
 }
 
 TEST(PrinterTest, SinkThatTakesNothingTimesOut) {
-  Printer never_reads("|sleep 1", 50ms);
+  // The command outlives the 64 KiB it takes to fill the pipe a character at a time.
+  Printer never_reads("|sleep 5", 50ms);
   EXPECT_EQ(SendUntilFault(never_reads), kTimeOut);
 
   TempFolder tmp;
@@ -107,9 +113,33 @@ TEST(PrinterTest, SinkThatTakesNothingTimesOut) {
 TEST(PrinterTest, FullDiskIsOutOfPaper) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Printer printer("/dev/full");
-  EXPECT_EQ(SendText(printer, "x"), kReady);
-  EXPECT_EQ(SendText(printer, "\r\n"), kOutOfPaper | kSelected);
+  EXPECT_EQ(SendText(printer, "x"), kOutOfPaper | kSelected);
   EXPECT_EQ(PrinterFailureCode(SendText(printer, "again\r\n")), 27);
+}
+
+// A file that may grow only so far (RLIMIT_FSIZE, with SIGXFSZ ignored) is a real sink that
+// fails in the middle of a line: the fault answers the byte it struck, and what was printed
+// before it stays printed.
+TEST(PrinterTest, AFaultMidLineAnswersItsByteAndLeavesWhatWasPrinted) {
+  TempFolder tmp;
+  WriteBytes(tmp / "lpt1.txt", "before\r\n");
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{.rlim_cur = 8 + 5, .rlim_max = limit.rlim_max};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  sigaction(SIGXFSZ, &ignore, &previous);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Printer printer((tmp / "lpt1.txt").native());
+  std::vector<int> statuses;
+  for (const char c : std::string("hello world\r\n"))
+    statuses.push_back(printer.Send(static_cast<std::uint8_t>(c)));
+  setrlimit(RLIMIT_FSIZE, &limit);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(std::vector(statuses.begin(), statuses.begin() + 6),
+            (std::vector{kReady, kReady, kReady, kReady, kReady, kOutOfPaper | kSelected}));
+  EXPECT_EQ(ReadBytes(tmp / "lpt1.txt"), "before\r\nhello");
 }
 
 }  // namespace

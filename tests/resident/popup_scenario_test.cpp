@@ -227,6 +227,28 @@ TEST(TambrixScenario, AddOpensTheEditorWithItsPanelAndAltXSaves) {
   EXPECT_EQ(t.pc.console().CursorColumn(), 5);
 }
 
+// Where the terminal cannot tell Ctrl+Enter from Enter, the panel and the help page name Ctrl+J,
+// the key that works there, in the same places; elsewhere they name Ctrl+Enter.
+TEST(TambrixScenario, ThePanelAndTheHelpPageNameTheHandBackKeyTheTerminalReports) {
+  for (const bool reports_ctrl_enter : {true, false}) {
+    SCOPED_TRACE(reports_ctrl_enter ? "Ctrl+Enter reported" : "Ctrl+Enter not reported");
+    Tambrix t;
+    t.world.reports_ctrl_enter = reports_ctrl_enter;
+    Screen editor;
+    Screen help;
+    t.PopUp().Esc().Snap(editor).Extended(scan::kF1).Snap(help).Esc().ConfirmEsc();
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_EQ(editor[22].substr(1, 78), reports_ctrl_enter ? kPanelTitle : kPanelTitleWithCtrlJ);
+    const std::string line = "While in Tambrix, " +
+                             std::string(reports_ctrl_enter ? "CTRL+ENTER" : "CTRL+J") +
+                             " selects the highlighted text and will ";
+    EXPECT_EQ(help[8].substr(8, line.size()), line);
+    const std::string summary =
+        reports_ctrl_enter ? "CTRL+ENTER Save File, Return Text " : "CTRL+J  Save File, Return Text ";
+    EXPECT_EQ(help[18].substr(43, summary.size()), summary);
+  }
+}
+
 TEST(TambrixScenario, PanelIsBrightWhiteOnMagenta) {
   Tambrix t;
   std::vector<std::uint8_t> title;

@@ -270,7 +270,7 @@ TEST(ResidentServicesTest, InstallationFailures) {
 // However the program ends, even by an end that unwinds it while awake, its swap file goes.
 TEST(ResidentServicesTest, TheSwapFileGoesWithTheServices) {
   Resident r;
-  std::optional<ResidentServices> services(std::in_place, r.pc, r.files, r.world);
+  std::optional<ResidentServices> services(std::in_place, r.pc, r.files, r.world, r.trace);
   services->SetHotKey(kCtrlAlt, 0, kIgnoreShiftsAndLocks);
   HotKey(r.host);
   ASSERT_EQ(services->SleepUntilWoken(kSwapName, r.image, r.regs), WakeReason::kHotKey);

@@ -36,7 +36,8 @@ struct ResidentWorld {
   HeadlessHost host;
   Pc pc{host};
   HeadlessResidentHost world{host, pc};
-  ResidentServices services{pc, files, world};
+  Trace trace;  // off
+  ResidentServices services{pc, files, world, trace};
 };
 
 // The hot key: Ctrl and Alt pressed, and let go once the program is up.

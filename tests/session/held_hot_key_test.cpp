@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t kCtrl = shift::kCtrl;
 constexpr std::uint8_t kAlt = shift::kAlt;
 constexpr std::uint8_t kBoth = kCtrl | kAlt;
+constexpr std::uint8_t kShift = shift::kLeftShift;
 constexpr int kOtherKey = -1;
 
 // Steps are shift flag bytes (the hot key being Ctrl and Alt held) or kOtherKey; the result is
@@ -32,6 +33,7 @@ int FiredAt(const std::vector<int>& steps) {
   return -1;
 }
 
+// Only a key that is not a modifier cancels: Shift may join and leave in any order.
 TEST(HeldHotKey, FiresWhenThePairIsReleasedAloneNotWhenItGoesDown) {
   const struct {
     const char* what;
@@ -42,7 +44,12 @@ TEST(HeldHotKey, FiresWhenThePairIsReleasedAloneNotWhenItGoesDown) {
       {"released together", {kBoth, 0}, 1},
       {"Alt first, Caps Lock meanwhile", {kAlt, kBoth, kBoth | shift::kCapsLock, kAlt | shift::kCapsLock}, 3},
       {"a chord: the key cancels", {kCtrl, kBoth, kOtherKey, kCtrl, 0}, -1},
-      {"Shift joins: a chord too", {kBoth, kBoth | shift::kLeftShift, kBoth, 0}, -1},
+      {"Shift joins and leaves first", {kBoth, kBoth | kShift, kBoth, 0}, 3},
+      {"Shift first, Ctrl released first",
+       {kShift, kShift | kCtrl, kShift | kBoth, kShift | kAlt, kShift, 0},
+       3},
+      {"Ctrl, Alt and Shift released together", {kCtrl, kBoth, kBoth | kShift, 0}, 3},
+      {"with Shift, a key still cancels", {kBoth | kShift, kOtherKey, kBoth, 0}, -1},
       {"after a chord, a clean press fires", {kBoth, kOtherKey, 0, kBoth, 0}, 4},
       {"a leftover modifier must go up first", {kBoth, kOtherKey, kCtrl, kBoth, kCtrl, 0}, -1},
       {"Ctrl alone", {kCtrl, 0}, -1},

@@ -146,42 +146,45 @@ TEST(SwapConfigurator, AnyAnswerButYOrEscAsksAgain) {
   }
 }
 
-TEST(SwapConfigurator, YPatchesInEitherCaseAndEndsWithPressAnyKey) {
-  for (std::string yes : {"y", "Y"}) {
+// How the confirmation ends: Y (in either case) patches and Esc leaves the file alone, each
+// saying so above the closing wait; a failed patch ends at once, without the wait, its reason
+// left to the caller for standard error.
+TEST(SwapConfigurator, TheConfirmationEndsWithTheOutcomeAndAFailureWithoutTheClosingWait) {
+  const struct {
+    const char* what;
+    std::string keys;
+    PatchOutcome outcome;
+    int status;
+    std::string patched;
+    std::string row16;
+    std::string row23;
+  } cases[] = {
+      {"y", "gy", {true, {}}, 0, "G", "Modifying file to use G:\\ as location for swap file.", ""},
+      {"Y", "gY", {true, {}}, 0, "G", "Modifying file to use G:\\ as location for swap file.", ""},
+      {"Esc", "h" + kEsc, {true, {}}, 0, "", "", "User Abort! File not changed."},
+      {"a failed patch", "ey", {false, "Cannot write TAMBRIX.EXE: No space left on device."}, 1, "E", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Configurator cfg;
+    cfg.outcome = c.outcome;
     Shot end;
-    cfg.Type("g" + yes).Snap(end).Type(" ");
-    EXPECT_EQ(cfg.Run(), 0);
-    EXPECT_EQ(cfg.patched, "G");
-    EXPECT_EQ(end.rows[15], RowWith("Modifying file to use G:\\ as location for swap file."));
-    EXPECT_EQ(end.rows[22], RowWith(""));
+    cfg.Type(c.keys).Snap(end).Type(" ");
+    EXPECT_EQ(cfg.Run(), c.status);
+    EXPECT_EQ(cfg.patched, c.patched);
+    if (c.status != 0) {
+      EXPECT_TRUE(end.rows.empty()) << "no closing wait";
+      EXPECT_FALSE(cfg.host.ScriptDone()) << "the key after it is left unread";
+      EXPECT_EQ(RowText(cfg.pc, 16), RowWith("")) << "the screen cleared";
+      continue;
+    }
+    EXPECT_EQ(end.rows[15], RowWith(c.row16));
+    EXPECT_EQ(end.rows[22], RowWith(c.row23));
     EXPECT_EQ(end.rows[24], RowWith("Press Any key to End", 30));
     std::vector<std::uint8_t> attrs(80, 0x5F);
     std::fill(attrs.begin() + 29, attrs.begin() + 49, 0x70);
     EXPECT_EQ(end.attrs[24], attrs);
   }
-}
-
-TEST(SwapConfigurator, EscAtTheConfirmationAbortsWithoutPatching) {
-  Configurator cfg;
-  Shot end;
-  cfg.Type("h" + kEsc).Snap(end).Type(" ");
-  EXPECT_EQ(cfg.Run(), 0);
-  EXPECT_EQ(cfg.patched, "");
-  EXPECT_EQ(end.rows[15], RowWith(""));
-  EXPECT_EQ(end.rows[22], RowWith("User Abort! File not changed."));
-  EXPECT_EQ(end.rows[24], RowWith("Press Any key to End", 30));
-}
-
-TEST(SwapConfigurator, AFailedPatchShowsWhyInPlaceOfTheModifyingLine) {
-  Configurator cfg;
-  cfg.outcome = {false, "Cannot write TAMBRIX.EXE: No space left on device."};
-  Shot end;
-  cfg.Type("ey").Snap(end).Type(" ");
-  EXPECT_EQ(cfg.Run(), 1);
-  EXPECT_EQ(end.rows[15], RowWith(cfg.outcome.message));
-  for (const std::string& row : end.rows) EXPECT_EQ(row.find("Modifying"), std::string::npos);
-  EXPECT_EQ(end.rows[24], RowWith("Press Any key to End", 30));
 }
 
 TEST(SwapConfigurator, TheEndClearsTheScreenInTheColoursFoundAtTheStart) {
@@ -221,10 +224,15 @@ TEST(SwapConfigurator, WritesTheDriveByteIntoAProgramFileAndNothingElse) {
 
   const fs::path missing = dir.path / "missing" / "TAMBRIX.EXE";
   Configurator lost;
-  Shot end;
-  lost.Type("ey").Snap(end).Type(" ");
-  EXPECT_EQ(RunSwapConfigurator(lost.tk, [&](char letter) { return PatchSwapDrive(missing, letter); }), 1);
-  EXPECT_EQ(end.rows[15], RowWith("Cannot find TAMBRIX.EXE. No file was created."));
+  PatchOutcome outcome;
+  lost.Type("ey");
+  EXPECT_EQ(RunSwapConfigurator(lost.tk,
+                                [&](char letter) {
+                                  outcome = PatchSwapDrive(missing, letter);
+                                  return outcome;
+                                }),
+            1);
+  EXPECT_EQ(outcome.message, "Cannot find TAMBRIX.EXE. No file was created.");
   EXPECT_FALSE(fs::exists(missing));
 }
 

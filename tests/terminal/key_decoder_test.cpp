@@ -171,6 +171,22 @@ TEST(KeyDecoder, DecodesMouseAndFocusReports) {
   }
 }
 
+// On row 1 the cursor position answer reads as F3 with modifiers: while it is awaited it is the
+// answer, and once it came, or the device attributes asked after it, the same bytes are the key.
+TEST(KeyDecoder, TakesTheAwaitedCursorPositionOnRowOneAsTheAnswer) {
+  const std::vector<KeyEvent> answer = {TerminalEvent(EventKind::kReport, "\x1b[1;5R")};
+  const std::vector<KeyEvent> ctrl_f3 = {KeyPress(Key::kF3, kCtrl)};
+  KeyDecoder decoder;
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[1;5R"), ctrl_f3) << "not asked";
+  decoder.ExpectCursorReport();
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[R"), (std::vector{KeyPress(Key::kF3)})) << "no position in it";
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[1;5R"), answer);
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[1;5R"), ctrl_f3) << "answered";
+  decoder.ExpectCursorReport();
+  DecodeAll(decoder, "\x1b[?62;22c");
+  EXPECT_EQ(DecodeAll(decoder, "\x1b[1;5R"), ctrl_f3) << "the terminal did not answer it";
+}
+
 TEST(KeyDecoder, MarksTheModifierStateCompleteOnceTheTerminalReportsAllKeys) {
   KeyDecoder decoder;
   ASSERT_EQ(DecodeAll(decoder, "\x1b[57442;5u").size(), 1u);

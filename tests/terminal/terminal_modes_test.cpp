@@ -12,6 +12,7 @@ namespace {
 
 const KeyEvent kKittyFlags = TerminalEvent(EventKind::kKeyboardFlags);
 const KeyEvent kDeviceAttributes = TerminalEvent(EventKind::kReport, "\x1b[?62;22c");
+const KeyEvent kModifyOtherKeysAnswer = TerminalEvent(EventKind::kReport, "\x1b[>4;0m");
 const KeyEvent kSteadyUnderline = TerminalEvent(EventKind::kReport, "\x1bP1$r4 q\x1b\\");
 const KeyEvent kNoStyle = TerminalEvent(EventKind::kReport, "\x1bP0$r\x1b\\");
 constexpr char kModifyOtherKeysOn[] = "\x1b[>4;2m";
@@ -21,16 +22,20 @@ bool Has(const std::string& bytes, const std::string& part) { return bytes.find(
 
 // The questions go out once; modifyOtherKeys is switched on only where the answers came in
 // without the kitty protocol among them, and then also on a later start and undone at the end.
+// Ctrl+Enter is known to be told from Enter only where the kitty protocol or the modifyOtherKeys
+// question was answered: many terminals that answer the device attributes ignore the mode.
 TEST(TerminalModes, SwitchesOnOnlyTheKeyboardProtocolTheTerminalSpeaks) {
   struct Case {
     const char* terminal;
     std::vector<KeyEvent> answers;
     bool modify_other_keys;
+    bool reports_ctrl_enter;  // known to tell Ctrl+Enter from Enter
   };
   const Case cases[] = {
-      {"kitty", {kKittyFlags, kDeviceAttributes}, false},
-      {"xterm", {kDeviceAttributes}, true},
-      {"silent", {}, false},
+      {"kitty", {kKittyFlags, kDeviceAttributes}, false, true},
+      {"xterm", {kModifyOtherKeysAnswer, kDeviceAttributes}, true, true},
+      {"VTE", {kDeviceAttributes}, true, false},
+      {"silent", {}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.terminal);
@@ -42,6 +47,7 @@ TEST(TerminalModes, SwitchesOnOnlyTheKeyboardProtocolTheTerminalSpeaks) {
     for (const KeyEvent& answer : c.answers) sent += modes.TakeAnswer(answer);
     EXPECT_EQ(sent, c.modify_other_keys ? kModifyOtherKeysOn : "");
     EXPECT_EQ(modes.answered(), !c.answers.empty());
+    EXPECT_EQ(modes.reports_ctrl_enter(), c.reports_ctrl_enter);
 
     const std::string again = modes.Start();
     EXPECT_FALSE(Has(again, "\x1b[c")) << "asked once";
@@ -51,13 +57,33 @@ TEST(TerminalModes, SwitchesOnOnlyTheKeyboardProtocolTheTerminalSpeaks) {
   }
 }
 
-// The cursor style the terminal reported is what it gets back; without a report, nothing.
+// The cursor position is asked first, in the one write that ends with the device attributes; the
+// first answer before those is kept.
+TEST(TerminalModes, KeepsWhereTheCursorStoodAtTheStart) {
+  TerminalModes modes;
+  const std::string start = modes.Start();
+  ASSERT_TRUE(start.starts_with("\x1b[6n"));
+  EXPECT_TRUE(start.ends_with("\x1b[c"));
+  EXPECT_FALSE(modes.start_cursor_row());
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b[;R"));
+  EXPECT_FALSE(modes.start_cursor_row()) << "not a position";
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b[17;42R"));
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b[3;1R"));
+  modes.TakeAnswer(kDeviceAttributes);
+  EXPECT_EQ(modes.start_cursor_row(), 17);
+  EXPECT_EQ(modes.start_cursor_column(), 42);
+  EXPECT_FALSE(modes.Start().starts_with("\x1b[6n")) << "asked once";
+}
+
+// The cursor style the terminal reported is what it gets back; without a report, the terminal's
+// default style.
 TEST(TerminalModes, PutsBackTheCursorStyleTheTerminalReported) {
   TerminalModes modes;
   modes.Start();
-  for (const std::string& way_out : {modes.Stop(), modes.ForPlainShell()}) EXPECT_FALSE(Has(way_out, " q"));
+  for (const std::string& way_out : {modes.Stop(), modes.ForPlainShell()})
+    EXPECT_TRUE(Has(way_out, "\x1b[0 q"));
   modes.TakeAnswer(kNoStyle);
-  EXPECT_FALSE(Has(modes.Stop(), " q"));
+  EXPECT_TRUE(Has(modes.Stop(), "\x1b[0 q"));
   modes.TakeAnswer(kSteadyUnderline);
   EXPECT_TRUE(Has(modes.Stop(), "\x1b[4 q"));
   EXPECT_TRUE(Has(modes.ForPlainShell(), "\x1b[4 q"));
@@ -70,7 +96,7 @@ TEST(TerminalModes, PutsBackTheCursorStyleTheTerminalReported) {
 TEST(TerminalModes, ScreensMouseAndTitlesAreUndoneOnTheWayOut) {
   TerminalModes modes;
   const std::string start = modes.Start();
-  EXPECT_TRUE(start.starts_with("\x1b[22;0t"));
+  EXPECT_TRUE(Has(start, "\x1b[22;0t"));
   EXPECT_FALSE(Has(start, "\x1b[?1049h"));
   EXPECT_FALSE(Has(modes.Stop(), "\x1b[?1049l"));
   EXPECT_TRUE(modes.Stop().ends_with("\x1b[23;0t"));
