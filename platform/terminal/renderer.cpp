@@ -40,6 +40,15 @@ void AppendColour(std::string& out, const Colour& colour, int base) {
   }
 }
 
+// How many SGR parameters AppendColour writes for a colour.
+int ColourParameters(const Colour& colour) {
+  switch (colour.kind) {
+    case Colour::kDefault: return 1;
+    case Colour::kIndexed: return colour.red < 16 ? 1 : 3;
+    default: return 5;
+  }
+}
+
 // A character the terminal shows as it is: never a control, which would act instead.
 char32_t Printable(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U' ' : ch; }
 
@@ -283,32 +292,45 @@ void Renderer::SetStyle(const CellStyle& style, std::string& out) {
                      (style_.foreground != style.foreground && style.foreground.kind == Colour::kDefault) ||
                      (style_.background != style.background && style.background.kind == Colour::kDefault);
   const CellStyle from = reset ? CellStyle{} : style_;
-  out += "\x1b[";
-  const std::size_t start = out.size();
-  const auto separate = [&] {
-    if (out.size() > start) out += ';';
+  // Terminals keep at most 16 parameters of a sequence (sub-parameters after ':' count too):
+  // libvterm 0.1.4 writes past its array with a 17th, st and the Linux console drop the rest. A
+  // change needing more goes out in two sequences, a colour never split between them.
+  constexpr int kMaxParameters = 16;
+  int parameters = 0;
+  const auto group = [&](int count) {
+    if (parameters + count > kMaxParameters) {
+      out += "m\x1b[";
+      parameters = 0;
+    } else if (parameters > 0) {
+      out += ';';
+    }
+    parameters += count;
   };
-  if (reset) out += '0';
+  out += "\x1b[";
+  if (reset) {
+    group(1);
+    out += '0';
+  }
   static constexpr std::pair<std::uint8_t, int> kFlags[] = {
       {CellStyle::kBold, 1},    {CellStyle::kItalic, 3},   {CellStyle::kBlink, 5},
       {CellStyle::kReverse, 7}, {CellStyle::kConceal, 8}, {CellStyle::kStrike, 9},
   };
   for (const auto& [flag, sgr] : kFlags) {
     if ((style.flags & flag) && !(from.flags & flag)) {
-      separate();
+      group(1);
       AppendNumber(out, sgr);
     }
   }
   if (style.underline != from.underline) {
-    separate();
+    group(style.underline <= 1 ? 1 : 2);
     out += style.underline <= 1 ? "4" : style.underline == 2 ? "4:2" : "4:3";
   }
   if (style.foreground != from.foreground) {
-    separate();
+    group(ColourParameters(style.foreground));
     AppendColour(out, style.foreground, 30);
   }
   if (style.background != from.background) {
-    separate();
+    group(ColourParameters(style.background));
     AppendColour(out, style.background, 40);
   }
   out += 'm';
