@@ -3,263 +3,490 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include <array>
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "platform/display/pc_colour.h"
-#include "platform/display/cp437.h"
+#include "support/cells.h"
 
 namespace tambrix {
 namespace {
 
-using Cells = std::array<std::uint8_t, Pc::kScreenBytes>;
+using testing_support::PutText;
+using testing_support::WideTail;
 
-Cells BlankCells(std::uint8_t attribute = 0x07) {
-  Cells cells;
-  for (int i = 0; i < Pc::kScreenBytes; i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = attribute;
+Colour ColourOf(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return Colour{};
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return Colour::Indexed(colour.indexed.idx);
+  return Colour{Colour::kRgb, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+// What a libvterm cell shows, as a Cell. libvterm keeps no style for the second half of a wide
+// character, so neither does this.
+Cell CellOf(const VTermScreenCell& shown) {
+  if (shown.chars[0] == 0xFFFFFFFF) return WideTail({});
+  Cell cell;
+  if (shown.chars[0] != 0) {
+    cell.chars = {};
+    for (int i = 0; i < kMaxCellChars && shown.chars[i] != 0; ++i) cell.chars[i] = shown.chars[i];
   }
-  return cells;
-}
-
-void Put(Cells& cells, int row, int column, std::string_view text, std::uint8_t attribute) {
-  for (char ch : text) {
-    const int at = ((row - 1) * Pc::kColumns + (column++ - 1)) * 2;
-    cells[at] = static_cast<std::uint8_t>(ch);
-    cells[at + 1] = attribute;
+  cell.width = static_cast<std::uint8_t>(shown.width);
+  cell.style.foreground = ColourOf(shown.fg);
+  cell.style.background = ColourOf(shown.bg);
+  const std::pair<unsigned, std::uint8_t> flags[] = {
+      {shown.attrs.bold, CellStyle::kBold},     {shown.attrs.italic, CellStyle::kItalic},
+      {shown.attrs.blink, CellStyle::kBlink},   {shown.attrs.reverse, CellStyle::kReverse},
+      {shown.attrs.strike, CellStyle::kStrike},
+  };
+  for (const auto& [on, flag] : flags) {
+    if (on != 0) cell.style.flags |= flag;
   }
+  cell.style.underline = static_cast<std::uint8_t>(shown.attrs.underline);
+  return cell;
 }
 
-ScreenFrame FrameOf(const Cells& cells, int row = 1, int column = 1) {
-  ScreenFrame frame{.cells = cells};
-  frame.cursor_row = row;
-  frame.cursor_column = column;
-  return frame;
-}
+// A cell as a terminal can show it back: the second half of a wide character without its style.
+Cell Comparable(const Cell& cell) { return cell.width == 0 ? WideTail({}) : cell; }
 
-std::string Render(Renderer& renderer, const ScreenFrame& frame) {
-  std::string out;
-  renderer.Render(frame, out);
-  return out;
-}
-
-// A terminal to play the renderer's output on: libvterm's own screen.
+// A terminal to play the renderer's output on: libvterm's own screen, with the lines that scroll
+// off its top kept as its history and the cursor's visibility and shape as last set.
 class VirtualTerminal {
  public:
   VirtualTerminal(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
+    callbacks_.sb_pushline = &PushLine;
+    callbacks_.settermprop = &SetTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
   ~VirtualTerminal() { vterm_free(vterm_); }
+  VirtualTerminal(const VirtualTerminal&) = delete;
+  VirtualTerminal& operator=(const VirtualTerminal&) = delete;
 
   void Feed(const std::string& bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-  VTermScreenCell Cell(int row, int column) const {
+  Cell At(int row, int column) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, {row, column}, &cell);
-    return cell;
+    return CellOf(cell);
   }
   VTermPos Cursor() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
     return pos;
   }
+  bool cursor_visible() const { return cursor_visible_; }
+  // The DECSCUSR style that gives the shape and blinking in effect (1 also stands for 0).
+  int cursor_style() const { return cursor_shape_ * 2 - (cursor_blink_ ? 1 : 0); }
+  const std::vector<std::vector<Cell>>& history() const { return history_; }
 
  private:
+  static int PushLine(int columns, const VTermScreenCell* cells, void* user) {
+    std::vector<Cell>& line = static_cast<VirtualTerminal*>(user)->history_.emplace_back();
+    for (int column = 0; column < columns; ++column) line.push_back(CellOf(cells[column]));
+    return 1;
+  }
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto& terminal = *static_cast<VirtualTerminal*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE: terminal.cursor_visible_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORBLINK: terminal.cursor_blink_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORSHAPE: terminal.cursor_shape_ = value->number; break;
+      default: break;
+    }
+    return 1;
+  }
+
   VTerm* vterm_;
   VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+  std::vector<std::vector<Cell>> history_;
+  bool cursor_visible_ = true;
+  bool cursor_blink_ = true;
+  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
 };
 
-int PcColourOf(const VTermColor& colour) {
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return SwapAnsiPcColour(colour.indexed.idx);
-  for (int pc = 0; pc < 16; ++pc) {
-    const Rgb& rgb = kCgaPalette[pc];
-    if (rgb.red == colour.rgb.red && rgb.green == colour.rgb.green && rgb.blue == colour.rgb.blue) {
-      return pc;
-    }
-  }
-  return -1;
+std::string Render(Renderer& renderer, const Picture& picture) {
+  std::string out;
+  renderer.Render(picture, out);
+  return out;
 }
 
-// The terminal shows every cell of the PC screen, and nothing beside it.
-void ExpectShows(const VirtualTerminal& terminal, const Cells& cells, int rows, int columns) {
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const VTermScreenCell cell = terminal.Cell(row, column);
-      if (row >= Pc::kRows || column >= Pc::kColumns) {
-        ASSERT_EQ(cell.chars[0], 0u) << row << "," << column;
-        continue;
-      }
-      const std::uint8_t code = cells[(row * Pc::kColumns + column) * 2];
-      const std::uint8_t attribute = cells[(row * Pc::kColumns + column) * 2 + 1];
-      ASSERT_EQ(cell.chars[0], Cp437ToUnicode(code)) << row << "," << column;
-      ASSERT_EQ(PcColourOf(cell.fg), attribute & 0x0F) << row << "," << column;
-      ASSERT_EQ(PcColourOf(cell.bg), (attribute >> 4) & 7) << row << "," << column;
-      ASSERT_EQ(cell.attrs.blink, attribute >> 7) << row << "," << column;
+// The terminal shows every cell of the picture and its cursor.
+void ExpectShows(const VirtualTerminal& terminal, const Picture& picture) {
+  for (int row = 0; row < picture.grid.rows; ++row) {
+    for (int column = 0; column < picture.grid.columns; ++column) {
+      ASSERT_EQ(terminal.At(row, column), Comparable(picture.grid.At(row, column))) << row << "," << column;
     }
   }
+  ASSERT_EQ(terminal.cursor_visible(), picture.cursor.visible);
+  if (!picture.cursor.visible) return;
+  ASSERT_EQ(terminal.Cursor().row, picture.cursor.row);
+  ASSERT_EQ(terminal.Cursor().col, picture.cursor.column);
+  ASSERT_EQ(terminal.cursor_style(), std::max(picture.cursor.style, 1));
+}
+
+// The terminal's history holds exactly these lines, in order, at its width.
+void ExpectHistory(const VirtualTerminal& terminal, const std::vector<CompactLine>& lines, int columns) {
+  ASSERT_EQ(terminal.history().size(), lines.size());
+  std::vector<Cell> expected(static_cast<std::size_t>(columns));
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    ExpandLine(lines[line], expected);
+    for (int column = 0; column < columns; ++column) {
+      ASSERT_EQ(terminal.history()[line][column], Comparable(expected[column]))
+          << "line " << line << "," << column;
+    }
+  }
+}
+
+// Characters of every kind the renderer treats apart, with their width in libvterm: ASCII, other
+// characters one column wide everywhere, characters one column wide in libvterm that other
+// terminals may draw otherwise (private-use glyphs, dingbats), wide ones, and with combining
+// marks.
+struct Glyph {
+  std::u32string chars;
+  int width;
+};
+const std::vector<std::vector<Glyph>> kGlyphKinds = {
+    {{U"a", 1}, {U"Z", 1}, {U"7", 1}, {U"~", 1}, {U"#", 1}},
+    {{U"\u00e9", 1}, {U"\u0416", 1}, {U"\u2500", 1}, {U"\u20ac", 1}, {U"\ue0b0", 1}, {U"\u2714", 1}},
+    {{U"\u65e5", 2}, {U"\u8a9e", 2}, {U"\U0001f600", 2}, {U"\U0001f30d", 2}, {U"\ud55c", 2}, {U"\uff26", 2}},
+    {{U"e\u0301", 1}, {U"a\u0301\u0323", 1}, {U"\u65e5\u0301", 2}, {U"\u0416\u0308", 1}},
+};
+
+Colour RandomColour(std::mt19937& random) {
+  switch (random() % 4) {
+    case 0: return Colour{};
+    case 1: return Colour::Indexed(static_cast<int>(random() % 16));
+    case 2: return Colour::Indexed(16 + static_cast<int>(random() % 240));
+    default:
+      return Colour{Colour::kRgb, static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                    static_cast<std::uint8_t>(random())};
+  }
+}
+
+CellStyle RandomStyle(std::mt19937& random) {
+  CellStyle style;
+  if (random() % 4 == 0) return style;
+  style.foreground = RandomColour(random);
+  style.background = RandomColour(random);
+  // Concealed text is left out: libvterm 0.1.4 does not keep it.
+  style.flags =
+      static_cast<std::uint8_t>(random() & (CellStyle::kBold | CellStyle::kItalic | CellStyle::kBlink |
+                                            CellStyle::kReverse | CellStyle::kStrike));
+  if (random() % 3 == 0) style.underline = static_cast<std::uint8_t>(random() % 4);
+  return style;
+}
+
+// Puts a cell into a row as a terminal does: a wide character that does not fit is not put, and
+// a wide character overwritten in part leaves its other half a blank.
+void Put(std::span<Cell> row, std::size_t column, const Cell& cell) {
+  const std::size_t end = column + (cell.width == 2 ? 2 : 1);
+  if (end > row.size()) return;
+  const auto blank = [](Cell& half) {
+    half.chars = {U' '};
+    half.width = 1;
+  };
+  if (row[column].width == 0 && column > 0) blank(row[column - 1]);
+  if (row[end - 1].width == 2 && end < row.size()) blank(row[end]);
+  row[column] = cell;
+  if (cell.width == 2) row[column + 1] = WideTail(cell.style);
+}
+
+// A run of cells of one style somewhere in the row: characters of one kind, or blanks (which
+// keep a background colour).
+void PaintRun(std::span<Cell> row, std::mt19937& random) {
+  const std::size_t columns = row.size();
+  std::size_t column = random() % columns;
+  const std::size_t end = random() % 4 == 0 ? columns : std::min(columns, column + 1 + random() % 30);
+  const CellStyle style = RandomStyle(random);
+  const std::size_t kind = random() % (kGlyphKinds.size() + 1);
+  while (column < end) {
+    Cell cell;
+    cell.style = style;
+    if (kind < kGlyphKinds.size()) {
+      const Glyph& glyph = kGlyphKinds[kind][random() % kGlyphKinds[kind].size()];
+      cell.chars = {};
+      std::copy(glyph.chars.begin(), glyph.chars.end(), cell.chars.begin());
+      cell.width = static_cast<std::uint8_t>(glyph.width);
+    }
+    Put(row, column, cell);
+    column += cell.width;
+  }
+}
+
+std::vector<Cell> RandomLine(int columns, std::mt19937& random) {
+  std::vector<Cell> line(static_cast<std::size_t>(columns));
+  for (std::size_t runs = random() % 4; runs > 0; --runs) PaintRun(line, random);
+  return line;
 }
 
 struct Size {
   int rows;
   int columns;
-  bool truecolor;
 };
 
 class RendererOnTerminal : public ::testing::TestWithParam<Size> {};
 
-// Random screens and random changes to them, played on a terminal: the terminal always ends up
-// showing exactly the PC screen, however the renderer chose to move and colour.
-TEST_P(RendererOnTerminal, DiffFramesKeepTheTerminalEqualToTheScreen) {
-  const Size size = GetParam();
-  std::mt19937 random(42);
-  VirtualTerminal terminal(size.rows, size.columns);
-  Renderer renderer({.truecolor = size.truecolor});
-  renderer.SetTerminalSize(size.rows, size.columns);
-  Cells cells;
-  for (std::uint8_t& byte : cells) byte = static_cast<std::uint8_t>(random());
-  for (int round = 0; round < 60; ++round) {
-    const int changes = round % 3 == 0 ? 1 : static_cast<int>(random() % 200);
-    for (int i = 0; i < changes; ++i) {
-      const int cell = static_cast<int>(random() % 2000);
-      const int run = static_cast<int>(random() % 12) + 1;
-      const std::uint8_t attribute = static_cast<std::uint8_t>(random());
-      for (int k = cell; k < std::min(cell + run, 2000); ++k) {
-        cells[k * 2] = static_cast<std::uint8_t>(random());
-        cells[k * 2 + 1] = attribute;
+// Random pictures and random changes to them, with random numbers of lines scrolling off,
+// played on a terminal: after every frame it shows exactly the picture, and exactly the lines
+// that scrolled off entered its history, in order.
+TEST_P(RendererOnTerminal, ShowsEveryPictureAndPutsScrolledLinesIntoItsHistory) {
+  const auto [rows, columns] = GetParam();
+  std::mt19937 random(static_cast<unsigned>(rows * 1000 + columns));
+  VirtualTerminal terminal(rows, columns);
+  Renderer renderer({});
+  renderer.SetTerminalSize(rows, columns);
+  Picture picture;
+  picture.grid.Resize(rows, columns, Cell{});
+  std::vector<CompactLine> scrolled;
+  picture.scrolled_line = [&scrolled](std::size_t line) -> const CompactLine& { return scrolled[line]; };
+  std::vector<CompactLine> history;
+  const int scrolls[] = {0, 0, 0, 1, 2, 5, rows - 1, rows, rows + 3, 3 * rows};
+  for (int frame = 0; frame < 40; ++frame) {
+    scrolled.clear();
+    if (frame > 0) {
+      // Lines scroll off as the shell writes: some of them changed since the last frame.
+      const int count = scrolls[random() % std::size(scrolls)];
+      for (int row = 0; row < count && row < rows; ++row) PaintRun(picture.grid.Row(row), random);
+      std::vector<Cell> lines = picture.grid.cells;
+      for (int line = 0; line < count; ++line) {
+        const std::vector<Cell> added = RandomLine(columns, random);
+        lines.insert(lines.end(), added.begin(), added.end());
       }
+      for (int line = 0; line < count; ++line) {
+        scrolled.push_back(CompactRow(std::span<const Cell>(lines).subspan(
+            static_cast<std::size_t>(line) * columns, static_cast<std::size_t>(columns))));
+      }
+      std::copy(lines.end() - static_cast<std::ptrdiff_t>(picture.grid.cells.size()), lines.end(),
+                picture.grid.cells.begin());
     }
-    const int row = static_cast<int>(random() % 25) + 1;
-    const int column = static_cast<int>(random() % 80) + 1;
-    terminal.Feed(Render(renderer, FrameOf(cells, row, column)));
-    ExpectShows(terminal, cells, size.rows, size.columns);
-    ASSERT_EQ(terminal.Cursor().row, row - 1);
-    ASSERT_EQ(terminal.Cursor().col, column - 1);
+    picture.scrolled_off = scrolled.size();
+    const int changes = frame == 0 ? 4 * rows : frame % 3 == 0 ? 1 : static_cast<int>(random() % 40);
+    for (int i = 0; i < changes; ++i) PaintRun(picture.grid.Row(static_cast<int>(random() % rows)), random);
+    picture.cursor = {.row = static_cast<int>(random() % rows),
+                      .column = static_cast<int>(random() % columns),
+                      .visible = random() % 5 != 0,
+                      .style = static_cast<int>(random() % 7)};
+
+    terminal.Feed(Render(renderer, picture));
+    history.insert(history.end(), scrolled.begin(), scrolled.end());
+    ASSERT_NO_FATAL_FAILURE(ExpectShows(terminal, picture)) << "frame " << frame;
+    ASSERT_NO_FATAL_FAILURE(ExpectHistory(terminal, history, columns)) << "frame " << frame;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnTerminal,
-                         ::testing::Values(Size{25, 80, false}, Size{30, 100, true}),
+                         ::testing::Values(Size{25, 80}, Size{40, 120}, Size{60, 200}),
                          [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
-                                  (info.param.truecolor ? "Truecolor" : "Ansi");
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
                          });
 
-TEST(Renderer, FirstFrameIsFullThenOnlyChanges) {
+// Renderer tests on exact bytes, at 80 x 25.
+class RendererBytes : public ::testing::Test {
+ protected:
+  RendererBytes() { picture.grid.Resize(25, 80, Cell{}); }
+  void Write(int row, int column, std::u32string_view text, const CellStyle& style = {}) {
+    PutText(picture.grid.Row(row), column, text, style);
+  }
+  std::string Frame() { return Render(renderer, picture); }
+
+  Renderer renderer{{}};
+  Picture picture;
+};
+
+// Erasing the rows' blank ends of a first frame at 80 x 25, from row `from` (1-based).
+std::string ErasedRows(int from) {
+  std::string out;
+  for (int row = from; row <= 25; ++row) out += "\x1b[" + std::to_string(row) + "H\x1b[K";
+  return out;
+}
+
+TEST_F(RendererBytes, FirstFrameIsWholeThenOnlyChanges) {
+  Write(0, 0, U"$ ls");
+  picture.cursor = {.row = 0, .column = 4};
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[0m$ ls\x1b[K" + ErasedRows(2) + "\x1b[1;5H\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(Frame(), "");
+
+  Write(2, 4, U"X");
+  EXPECT_EQ(Frame(), "\x1b[3;5HX\x1b[1;5H");
+  // A change where the cursor stands costs no move at all, one further along the row a move
+  // forward.
+  Write(0, 4, U"a");
+  picture.cursor.column = 5;
+  EXPECT_EQ(Frame(), "a");
+  Write(0, 10, U"Y");
+  picture.cursor.column = 11;
+  EXPECT_EQ(Frame(), "\x1b[5CY");
+  // A row that becomes blank from some column on is erased with one EL.
+  Write(0, 1, U"     ");
+  Write(0, 10, U" ");
+  picture.cursor.column = 0;
+  EXPECT_EQ(Frame(), "\x1b[1;3H\x1b[K\x1b[H");
+}
+
+TEST_F(RendererBytes, StyleChangesOnlyWhereTheStyleChanges) {
+  picture.cursor.visible = false;
+  Frame();
+  const auto style = [](Colour foreground, Colour background, std::uint8_t flags = 0,
+                        std::uint8_t underline = 0) {
+    return CellStyle{
+        .foreground = foreground, .background = background, .flags = flags, .underline = underline};
+  };
+  Write(4, 0, U"AAAA", style(Colour::Indexed(11), Colour::Indexed(4)));
+  Write(4, 4, U"BBBB", style(Colour::Indexed(15), Colour::Indexed(4)));
+  Write(4, 8, U"CC", style(Colour::Indexed(15), Colour::Indexed(4), CellStyle::kBlink));
+  Write(4, 10, U"D", style(Colour::Indexed(15), Colour::Indexed(4)));
+  Write(4, 11, U"E", style(Colour{Colour::kRgb, 1, 2, 3}, {}, CellStyle::kItalic));
+  Write(4, 12, U"F", style(Colour::Indexed(196), {}, CellStyle::kItalic | CellStyle::kStrike, 2));
+  Write(4, 13, U"G",
+        style({}, Colour::Indexed(3), CellStyle::kBold | CellStyle::kReverse | CellStyle::kConceal, 3));
+  Write(4, 14, U"H",
+        style({}, Colour::Indexed(3), CellStyle::kBold | CellStyle::kReverse | CellStyle::kConceal, 1));
+  // Blanks of a background colour are written; the default blanks after them are not.
+  Write(4, 15, U"  ", style({}, Colour::Indexed(3)));
+  // A change of more than 16 parameters goes out in two sequences: terminals keep no more.
+  Write(4, 17, U"I",
+        style(Colour{Colour::kRgb, 1, 2, 3}, Colour{Colour::kRgb, 4, 5, 6},
+              CellStyle::kBold | CellStyle::kItalic | CellStyle::kBlink | CellStyle::kReverse |
+                  CellStyle::kConceal | CellStyle::kStrike,
+              3));
+  EXPECT_EQ(Frame(),
+            "\x1b[5H\x1b[93;44mAAAA\x1b[97mBBBB\x1b[5mCC\x1b[0;97;44mD\x1b[0;3;38;2;1;2;3mE"
+            "\x1b[9;4:2;38;5;196mF\x1b[0;1;7;8;4:3;43mG\x1b[4mH\x1b[0;43m  "
+            "\x1b[1;3;5;7;8;9;4:3;38;2;1;2;3m\x1b[48;2;4;5;6mI");
+}
+
+TEST_F(RendererBytes, GlyphsAreNeverControls) {
+  picture.cursor.visible = false;
+  Frame();
+  const std::u32string controls = {0x1B, 0x07, 0x9B, 0x7F, 0x85, U'\u00e9'};
+  Write(1, 0, controls);
+  const std::string out = Frame();
+  // Whatever the moves between them, the characters written are blanks in place of the controls.
+  std::string written;
+  for (std::size_t at = 0; at < out.size(); ++at) {
+    if (out[at] == '\x1b') {
+      ASSERT_EQ(out[at + 1], '[');
+      at = out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ`abcdefghijklmnopqrstuvwxyz{|}~", at + 2);
+      continue;
+    }
+    written += out[at];
+  }
+  EXPECT_EQ(written, "     \u00e9");
+}
+
+TEST_F(RendererBytes, ALineScrolledOffCostsALineFeed) {
+  for (int row = 0; row < 25; ++row) Write(row, 0, U"line-" + std::u32string(1, U'a' + row));
+  picture.cursor.visible = false;
+  Frame();
+  const CompactLine top = CompactRow(picture.grid.Row(0));
+  std::move(picture.grid.cells.begin() + 80, picture.grid.cells.end(), picture.grid.cells.begin());
+  std::fill(picture.grid.cells.end() - 80, picture.grid.cells.end(), Cell{});
+  Write(24, 0, U"line-z");
+  picture.scrolled_off = 1;
+  picture.scrolled_line = [&top](std::size_t) -> const CompactLine& { return top; };
+  EXPECT_EQ(Frame(), "\n\x1b[25Hline-z");
+}
+
+TEST(Renderer, SmallTerminalGetsAMessageWhileThePictureShowsThePc) {
   Renderer renderer({});
-  Cells cells = BlankCells();
-  Put(cells, 1, 1, "C:\\>", 0x07);
-  const std::string first = Render(renderer, FrameOf(cells));
-  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[0;37;40mC:\\>", 0), 0u);
-  EXPECT_EQ(Render(renderer, FrameOf(cells)), "");
-
-  Put(cells, 3, 5, "X", 0x07);
-  EXPECT_EQ(Render(renderer, FrameOf(cells)), "\x1b[3;5HX\x1b[H");
-  // The cursor standing where the change is costs no move at all.
-  Put(cells, 1, 1, "D", 0x07);
-  EXPECT_EQ(Render(renderer, FrameOf(cells, 1, 2)), "D");
-  // Further along the same row is a move forward.
-  Put(cells, 1, 7, "Y", 0x07);
-  EXPECT_EQ(Render(renderer, FrameOf(cells, 1, 8)), "\x1b[5CY");
-}
-
-TEST(Renderer, ColourChangesOnlyWhereTheColourChanges) {
-  Renderer renderer({});
-  Cells cells = BlankCells();
-  Render(renderer, FrameOf(cells));
-  Put(cells, 5, 1, "AAAA", 0x1E);
-  Put(cells, 5, 5, "BBBB", 0x1F);
-  Put(cells, 5, 9, "CC", 0x9F);
-  Put(cells, 5, 11, "D", 0x1F);
-  // yellow on blue, white on blue, blinking, not blinking; then back home
-  EXPECT_EQ(Render(renderer, FrameOf(cells)), "\x1b[5H\x1b[93;44mAAAA\x1b[97mBBBB\x1b[5mCC\x1b[25mD\x1b[H");
-}
-
-TEST(Renderer, TruecolorUsesTheCgaPalette) {
-  Renderer renderer({.truecolor = true});
-  Cells cells = BlankCells(0x6E);  // yellow on brown
-  const std::string out = Render(renderer, FrameOf(cells));
-  EXPECT_NE(out.find("\x1b[0;38;2;255;255;85;48;2;170;85;0m"), std::string::npos);
-}
-
-TEST(Renderer, GlyphsAreUtf8AndNeverControls) {
-  Renderer renderer({});
-  Cells cells = BlankCells();
-  Render(renderer, FrameOf(cells));
-  Put(cells, 2, 1, std::string_view("\x00\x01\x1b\x7f\xc9\xdb\xff", 7), 0x07);
-  EXPECT_EQ(Render(renderer, FrameOf(cells)),
-            "\x1b[2H \xE2\x98\xBA\xE2\x86\x90\xE2\x8C\x82\xE2\x95\x94\xE2\x96\x88\xC2\xA0\x1b[H");
-}
-
-TEST(Renderer, SynchronizedOutputBracketsFramesThatChangeSomething) {
-  Renderer renderer({.synchronized_output = true});
-  Cells cells = BlankCells();
-  const std::string first = Render(renderer, FrameOf(cells));
-  EXPECT_EQ(first.rfind("\x1b[?2026h", 0), 0u);
-  EXPECT_TRUE(first.ends_with("\x1b[?2026l"));
-  EXPECT_EQ(Render(renderer, FrameOf(cells)), "");
-}
-
-TEST(Renderer, CursorShapeAndVisibility) {
-  Renderer renderer({});
-  Cells cells = BlankCells();
-  ScreenFrame frame = FrameOf(cells, 4, 9);
-  const std::string first = Render(renderer, frame);
-  EXPECT_TRUE(first.ends_with("\x1b[4;9H\x1b[3 q\x1b[?25h")) << first;  // underline 6-7
-  frame.cursor_start = 0;
-  EXPECT_EQ(Render(renderer, frame), "\x1b[1 q");  // block 0-7
-  frame.cursor_start = 4;
-  EXPECT_EQ(Render(renderer, frame), "");  // half block still reads as a block
-  frame.cursor_visible = false;
-  EXPECT_EQ(Render(renderer, frame), "\x1b[?25l");
-  frame.cursor_visible = true;
-  frame.cursor_start = 0x20;  // the BIOS's cursor-off bit
-  EXPECT_EQ(Render(renderer, frame), "");
-  frame.cursor_start = 11;
-  frame.monochrome = true;  // underline on the monochrome adapter's taller cell
-  EXPECT_NE(Render(renderer, frame).find("\x1b[3 q\x1b[?25h"), std::string::npos);
-}
-
-TEST(Renderer, MonochromeShowsEmphasis) {
-  Renderer renderer({});
-  Cells cells = BlankCells();
-  ScreenFrame frame = FrameOf(cells);
-  frame.monochrome = true;
-  Render(renderer, frame);
-  Put(cells, 1, 1, "n", 0x07);
-  Put(cells, 1, 2, "b", 0x0F);
-  Put(cells, 1, 3, "u", 0x01);
-  Put(cells, 1, 4, "r", 0x70);
-  Put(cells, 1, 5, "h", 0x00);  // hidden
-  Put(cells, 1, 6, "k", 0x87);
-  Put(cells, 1, 7, "c", 0x1E);  // colours mean nothing here
-  EXPECT_EQ(Render(renderer, frame), "n\x1b[0;1mb\x1b[0;4mu\x1b[0;7mr\x1b[0m \x1b[0;5mk\x1b[0;1mc\x1b[H");
-}
-
-TEST(Renderer, SmallTerminalGetsAMessageInstead) {
-  Renderer renderer({});
-  Cells cells = BlankCells();
+  Picture picture;
+  picture.grid.Resize(24, 132, Cell{});
+  PutText(picture.grid.Row(0), 0, U"$");
+  picture.shows_pc = true;
   renderer.SetTerminalSize(24, 132);
-  EXPECT_EQ(Render(renderer, FrameOf(cells)),
-            "\x1b[0m\x1b[H\x1b[2J\x1b[?25l"
+  EXPECT_EQ(Render(renderer, picture),
+            "\x1b[0m\x1b[H\x1b[J\x1b[?25l"
             "Tambrix needs a terminal of at least 80 x 25 (this one is 132 x 24).");
-  EXPECT_EQ(Render(renderer, FrameOf(cells)), "");
+  EXPECT_EQ(Render(renderer, picture), "");
+  // The shell's own screen fits any size.
+  picture.shows_pc = false;
+  const std::string shell = Render(renderer, picture);
+  EXPECT_EQ(shell.rfind("\x1b[H\x1b[0m$\x1b[K", 0), 0u) << shell;
   renderer.SetTerminalSize(25, 79);
-  EXPECT_NE(Render(renderer, FrameOf(cells)).find("(this one is 79 x 25)."), std::string::npos);
+  picture.grid.Resize(25, 79, Cell{});
+  picture.shows_pc = true;
+  EXPECT_NE(Render(renderer, picture).find("(this one is 79 x 25)."), std::string::npos);
+
+  // Once it fits, every cell is drawn again, as on a terminal never seen before.
   renderer.SetTerminalSize(25, 80);
-  const std::string repaint = Render(renderer, FrameOf(cells));
-  EXPECT_EQ(repaint.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
-  EXPECT_NE(repaint.find("\x1b[?25h"), std::string::npos);
+  picture.grid.Resize(25, 80, Cell{});
+  PutText(picture.grid.Row(3), 2, U"\u2554\u2550\u2557");
+  Renderer fresh({});
+  EXPECT_EQ(Render(renderer, picture), Render(fresh, picture));
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {
   Renderer renderer({});
-  Cells cells = BlankCells();
-  const std::string first = Render(renderer, FrameOf(cells));
+  Picture picture;
+  picture.grid.Resize(25, 80, Cell{});
+  PutText(picture.grid.Row(7), 3, U"\u65e5\u672c x", CellStyle{Colour::Indexed(2), {}, 0, 0});
+  const std::string first = Render(renderer, picture);
   renderer.Invalidate();
-  EXPECT_EQ(Render(renderer, FrameOf(cells)), first);
+  EXPECT_EQ(Render(renderer, picture), first);
+}
+
+TEST(Renderer, SynchronizedOutputBracketsFramesThatChangeSomething) {
+  Renderer renderer({.synchronized_output = true});
+  Picture picture;
+  picture.grid.Resize(25, 80, Cell{});
+  const std::string first = Render(renderer, picture);
+  EXPECT_EQ(first.rfind("\x1b[?2026h\x1b[H", 0), 0u);
+  EXPECT_TRUE(first.ends_with("\x1b[?25h\x1b[?2026l"));
+  EXPECT_EQ(Render(renderer, picture), "");
+  picture.cursor.column = 1;
+  EXPECT_EQ(Render(renderer, picture), "\x1b[?2026h\x1b[C\x1b[?2026l");
+}
+
+TEST(Renderer, CursorStyleAndVisibility) {
+  Renderer renderer({});
+  Picture picture;
+  picture.grid.Resize(25, 80, Cell{});
+  picture.cursor = {.row = 3, .column = 8, .style = 3};
+  EXPECT_TRUE(Render(renderer, picture).ends_with("\x1b[4;9H\x1b[3 q\x1b[?25h"));
+  picture.cursor.style = 2;
+  EXPECT_EQ(Render(renderer, picture), "\x1b[2 q");
+  picture.cursor.visible = false;
+  EXPECT_EQ(Render(renderer, picture), "\x1b[?25l");
+  picture.cursor.style = 6;  // a hidden cursor's style waits until it shows
+  EXPECT_EQ(Render(renderer, picture), "");
+  picture.cursor.visible = true;
+  EXPECT_EQ(Render(renderer, picture), "\x1b[6 q\x1b[?25h");
+  picture.cursor.row = 25;  // off the terminal: hidden
+  EXPECT_EQ(Render(renderer, picture), "\x1b[?25l");
+}
+
+// What the terminal showed before is scrolled into its history: the rows above the cursor, or
+// every row where the cursor's row is not known; then the screen is blank.
+TEST(Renderer, TakeOverScreenKeepsWhatWasThereInTheHistory) {
+  for (const std::optional<int> cursor_row : {std::optional<int>(3), std::optional<int>()}) {
+    VirtualTerminal terminal(25, 80);
+    terminal.Feed("one\r\n\x1b[31mtwo\x1b[m\r\nthree\r\n");
+    Renderer renderer({});
+    std::string out;
+    renderer.TakeOverScreen(cursor_row, out);
+    EXPECT_EQ(out, "\x1b[0m\x1b[25H" + std::string(cursor_row.value_or(25), '\n') + "\x1b[H\x1b[J");
+    terminal.Feed(out);
+    const std::vector<std::vector<Cell>>& history = terminal.history();
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(cursor_row.value_or(25)));
+    EXPECT_EQ(testing_support::RowText(history[0]), "one");
+    EXPECT_EQ(testing_support::RowText(history[1]), "two");
+    EXPECT_EQ(history[1][0].style.foreground, Colour::Indexed(1));
+    EXPECT_EQ(testing_support::RowText(history[2]), "three");
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column)
+        ASSERT_EQ(terminal.At(row, column), Cell{}) << row << "," << column;
+    }
+
+    // The screen is known blank: a picture costs only what is on it.
+    Picture picture;
+    picture.grid.Resize(25, 80, Cell{});
+    PutText(picture.grid.Row(0), 0, U"$");
+    picture.cursor = {.row = 0, .column = 1};
+    EXPECT_EQ(Render(renderer, picture), "$\x1b[0 q\x1b[?25h");
+  }
 }
 
 }  // namespace
