@@ -17,14 +17,26 @@ bool Simple(const Cell& cell) { return cell.width == 1 && CharCount(cell) == 1; 
 
 }  // namespace
 
+bool LoneHalf(std::span<const Cell> row, std::size_t at) {
+  switch (row[at].width) {
+    case 2: return at + 1 >= row.size() || row[at + 1].width != 0;
+    case 0: return at == 0 || row[at - 1].width != 2;
+    default: return false;
+  }
+}
+
 CompactLine CompactRow(std::span<const Cell> row) {
   CompactLine line;
   std::size_t end = row.size();
   while (end > 0 && row[end - 1] == Cell{}) --end;
   for (std::size_t at = 0; at < end; ++at) {
-    const Cell& cell = row[at];
-    // The second half of a wide character is its lead's run.
-    if (cell.width == 0) continue;
+    Cell cell = row[at];
+    if (cell.width != 1 && LoneHalf(row, at)) {
+      cell = Cell{};
+      cell.style = row[at].style;
+    } else if (cell.width == 0) {
+      continue;  // the second half of a wide character is its lead's run
+    }
     const int chars = CharCount(cell);
     for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
     const bool simple = Simple(cell);
