@@ -172,9 +172,12 @@ void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
   std::string_view text = line.text;
   int column = 0;
   for (const CompactLine::Run& run : line.runs) {
-    if (column >= columns_) break;
-    SetStyle(run.style, out);
-    for (int cell = 0; cell < run.cells && column < columns_; ++cell) {
+    const int width = std::max<int>(run.width, 1);
+    for (int cell = 0; cell < run.cells; ++cell) {
+      // A line kept while the terminal was wider is cut at its width, a wide character that no
+      // longer fits with the rest: written into the last column, it would wrap to a new row.
+      if (column + width > columns_) return;
+      SetStyle(run.style, out);
       MoveTo(rows_ - 1, column, out);
       bool surely_one = run.width == 1;
       for (int c = 0; c < run.chars && !text.empty(); ++c) {
@@ -183,7 +186,7 @@ void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
         AppendUtf8(out, Printable(decoded.ch));
         surely_one = surely_one && c == 0 && SurelyOneColumn(decoded.ch);
       }
-      column += std::max<int>(run.width, 1);
+      column += width;
       column_ = surely_one && column < columns_ ? column : -1;
     }
   }
@@ -193,7 +196,8 @@ void Renderer::RenderRow(int row, std::span<const Cell> now, std::string& out) {
   std::span<Cell> was = shown_.Row(row);
   const int columns = std::min<int>(static_cast<int>(now.size()), columns_);
   if (std::equal(now.begin(), now.begin() + columns, was.begin())) return;
-  const auto blank_from = static_cast<int>(BlankTail(now.first(static_cast<std::size_t>(columns))));
+  now = WholeCharacters(now.first(static_cast<std::size_t>(columns)));
+  const auto blank_from = static_cast<int>(BlankTail(now));
   for (int column = 0; column < columns; ++column) {
     if (now[column] == was[column]) continue;
     if (column >= blank_from) {
@@ -205,31 +209,42 @@ void Renderer::RenderRow(int row, std::span<const Cell> now, std::string& out) {
       break;
     }
     // A wide character's second half is written with its first.
-    const int lead = now[column].width == 0 && column > 0 ? column - 1 : column;
+    const int lead = now[column].width == 0 ? column - 1 : column;
     MoveTo(row, lead, out);
     WriteCell(now[lead], lead, out);
     was[lead] = now[lead];
-    if (now[lead].width == 2 && lead + 1 < columns) {
+    if (now[lead].width == 2) {
       was[lead + 1] = now[lead + 1];
       column = lead + 1;
-    } else if (now[column].width == 0) {
-      // A lone second half (a wide character cut at the picture's edge): a blank.
-      was[column] = now[column];
     }
   }
 }
 
+// Half a wide character without its other half (a write over the other half leaves one in the
+// shell's screen; the terminal's edge cuts one off a wider picture) is the blank terminals show
+// there: never written whole over the cell beside it, nor into the last column, which terminals
+// wrap to a new row.
+std::span<const Cell> Renderer::WholeCharacters(std::span<const Cell> cells) {
+  const auto lone = [cells](std::size_t at) { return cells[at].width != 1 && LoneHalf(cells, at); };
+  std::size_t at = 0;
+  while (at < cells.size() && !lone(at)) ++at;
+  if (at == cells.size()) return cells;
+  whole_.assign(cells.begin(), cells.end());
+  for (; at < cells.size(); ++at) {
+    if (!lone(at)) continue;
+    whole_[at] = Cell{};
+    whole_[at].style = cells[at].style;
+  }
+  return whole_;
+}
+
 void Renderer::WriteCell(const Cell& cell, int column, std::string& out) {
   SetStyle(cell.style, out);
-  if (cell.width == 0) {
-    out += ' ';
-  } else {
-    for (int i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) AppendUtf8(out, Printable(cell.chars[i]));
-    if (cell.chars[0] == 0) out += ' ';
-  }
-  const int next = column + std::max<int>(cell.width, 1);
+  for (int i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) AppendUtf8(out, Printable(cell.chars[i]));
+  if (cell.chars[0] == 0) out += ' ';
+  const int next = column + cell.width;
   // Past the last column the cursor stands where this terminal's wrap rule puts it.
-  column_ = next < columns_ && (cell.width == 0 || AdvancesOneColumn(cell)) ? next : -1;
+  column_ = next < columns_ && AdvancesOneColumn(cell) ? next : -1;
 }
 
 void Renderer::RenderTooSmall(std::string& out) {
