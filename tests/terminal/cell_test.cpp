@@ -68,6 +68,27 @@ TEST(CompactLine, RowsComeBackCellForCell) {
   }
 }
 
+// A write over half a wide character leaves the other half in the shell's screen: it is kept as
+// the blank that terminals show there, and every cell after it stays in its column.
+TEST(CompactLine, HalvesOfWideCharactersAreKeptAsBlanks) {
+  const CellStyle red = Style(Colour::Indexed(1), {});
+  std::vector<Cell> row(20);
+  PutText(row, 0, U"\u65e5", red);
+  PutText(row, 1, U"x");  // over its second half
+  PutText(row, 2, U"\u65e5", red);
+  PutText(row, 2, U"y");  // over its first half
+  PutText(row, 4, U"\u65e5\u65e5z");
+  PutText(row, 5, U"\u672c");  // over the first's second half and the second's first
+  std::vector<Cell> expected(20);
+  PutText(expected, 0, U" ", red);
+  PutText(expected, 1, U"xy");
+  PutText(expected, 3, U" ", red);
+  PutText(expected, 4, U" \u672c z");
+  std::vector<Cell> back(20);
+  ExpandLine(CompactRow(row), back);
+  EXPECT_EQ(back, expected);
+}
+
 // A line expands into a row of another width: blanks after it, or cut, never half a wide
 // character.
 TEST(CompactLine, ExpandsIntoRowsOfOtherWidths) {

@@ -46,8 +46,16 @@ Cell CellOf(const VTermScreenCell& shown) {
   return cell;
 }
 
-// A cell as a terminal can show it back: the second half of a wide character without its style.
-Cell Comparable(const Cell& cell) { return cell.width == 0 ? WideTail({}) : cell; }
+// Cell `column` of a row as a terminal shows it: the second half of a wide character without its
+// style, half a wide character without its other half a blank.
+Cell Comparable(std::span<const Cell> row, std::size_t column) {
+  if (LoneHalf(row, column)) {
+    Cell blank;
+    blank.style = row[column].style;
+    return blank;
+  }
+  return row[column].width == 0 ? WideTail({}) : row[column];
+}
 
 // A terminal to play the renderer's output on: libvterm's own screen, with the lines that scroll
 // off its top kept as its history and the cursor's visibility and shape as last set.
@@ -117,7 +125,7 @@ std::string Render(Renderer& renderer, const Picture& picture) {
 void ExpectShows(const VirtualTerminal& terminal, const Picture& picture) {
   for (int row = 0; row < picture.grid.rows; ++row) {
     for (int column = 0; column < picture.grid.columns; ++column) {
-      ASSERT_EQ(terminal.At(row, column), Comparable(picture.grid.At(row, column))) << row << "," << column;
+      ASSERT_EQ(terminal.At(row, column), Comparable(picture.grid.Row(row), column)) << row << "," << column;
     }
   }
   ASSERT_EQ(terminal.cursor_visible(), picture.cursor.visible);
@@ -134,7 +142,7 @@ void ExpectHistory(const VirtualTerminal& terminal, const std::vector<CompactLin
   for (std::size_t line = 0; line < lines.size(); ++line) {
     ExpandLine(lines[line], expected);
     for (int column = 0; column < columns; ++column) {
-      ASSERT_EQ(terminal.history()[line][column], Comparable(expected[column]))
+      ASSERT_EQ(terminal.history()[line][column], Comparable(expected, column))
           << "line " << line << "," << column;
     }
   }
@@ -179,17 +187,18 @@ CellStyle RandomStyle(std::mt19937& random) {
   return style;
 }
 
-// Puts a cell into a row as a terminal does: a wide character that does not fit is not put, and
-// a wide character overwritten in part leaves its other half a blank.
-void Put(std::span<Cell> row, std::size_t column, const Cell& cell) {
+// Puts a cell into a row as the shell's screen does: a wide character that does not fit is not
+// put; a wide character overwritten in part leaves its other half a blank where `repair`, else
+// that half stays behind, as libvterm leaves it.
+void Put(std::span<Cell> row, std::size_t column, const Cell& cell, bool repair) {
   const std::size_t end = column + (cell.width == 2 ? 2 : 1);
   if (end > row.size()) return;
   const auto blank = [](Cell& half) {
     half.chars = {U' '};
     half.width = 1;
   };
-  if (row[column].width == 0 && column > 0) blank(row[column - 1]);
-  if (row[end - 1].width == 2 && end < row.size()) blank(row[end]);
+  if (repair && row[column].width == 0 && column > 0) blank(row[column - 1]);
+  if (repair && row[end - 1].width == 2 && end < row.size()) blank(row[end]);
   row[column] = cell;
   if (cell.width == 2) row[column + 1] = WideTail(cell.style);
 }
@@ -202,6 +211,7 @@ void PaintRun(std::span<Cell> row, std::mt19937& random) {
   const std::size_t end = random() % 4 == 0 ? columns : std::min(columns, column + 1 + random() % 30);
   const CellStyle style = RandomStyle(random);
   const std::size_t kind = random() % (kGlyphKinds.size() + 1);
+  const bool repair = random() % 4 != 0;
   while (column < end) {
     Cell cell;
     cell.style = style;
@@ -211,7 +221,7 @@ void PaintRun(std::span<Cell> row, std::mt19937& random) {
       std::copy(glyph.chars.begin(), glyph.chars.end(), cell.chars.begin());
       cell.width = static_cast<std::uint8_t>(glyph.width);
     }
-    Put(row, column, cell);
+    Put(row, column, cell, repair);
     column += cell.width;
   }
 }
@@ -416,6 +426,62 @@ TEST(Renderer, SmallTerminalGetsAMessageWhileThePictureShowsThePc) {
   PutText(picture.grid.Row(3), 2, U"\u2554\u2550\u2557");
   Renderer fresh({});
   EXPECT_EQ(Render(renderer, picture), Render(fresh, picture));
+}
+
+// Half a wide character, as the shell's screen keeps one that a write cut in two or a picture
+// wider than the terminal has at its edge, shows as a blank of its style: never the whole
+// character over the cell beside it, nor a wide character in the last column, which terminals
+// wrap to the next row.
+TEST(Renderer, HalvesOfWideCharactersShowAsBlanks) {
+  VirtualTerminal terminal(25, 80);
+  Renderer renderer({});
+  Picture picture;
+  picture.grid.Resize(25, 100, Cell{});
+  picture.cursor.visible = false;
+  const CellStyle red{Colour::Indexed(1), {}, 0, 0};
+  std::span<Cell> row = picture.grid.Row(0);
+  PutText(row, 0, U"abcdef");
+  terminal.Feed(Render(renderer, picture));
+
+  PutText(row, 0, U"\u65e5");  // then "x" over its second half: the first is left alone
+  PutText(row, 1, U"x");
+  PutText(row, 3, U"\u65e5", red);  // then "y" over its first half
+  PutText(row, 3, U"y");
+  PutText(picture.grid.Row(24), 79, U"\u672c", red);  // cut by the terminal's edge
+  renderer.Invalidate();
+  terminal.Feed(Render(renderer, picture));
+  Cell blank;
+  EXPECT_EQ(terminal.At(0, 0), blank);
+  EXPECT_EQ(terminal.At(0, 1).chars[0], U'x');
+  EXPECT_EQ(terminal.At(0, 3).chars[0], U'y');
+  blank.style = red;
+  EXPECT_EQ(terminal.At(0, 4), blank);
+  EXPECT_EQ(terminal.At(24, 79), blank);
+  EXPECT_EQ(terminal.history().size(), 0u);
+
+  PutText(row, 0, U"\u672c");  // the half changes: x stays
+  row[1] = Cell{};
+  PutText(row, 1, U"x");
+  terminal.Feed(Render(renderer, picture));
+  EXPECT_EQ(terminal.At(0, 1).chars[0], U'x');
+}
+
+// Lines kept while the terminal was wider are cut at its width on their way into its history,
+// a wide character that no longer fits left out.
+TEST(Renderer, ScrolledLinesKeptWiderAreCutAtTheTerminalsWidth) {
+  VirtualTerminal terminal(25, 80);
+  Renderer renderer({});
+  Picture picture;
+  picture.grid.Resize(25, 80, Cell{});
+  picture.cursor.visible = false;
+  terminal.Feed(Render(renderer, picture));
+  std::vector<Cell> wide(120);
+  PutText(wide, 0, std::u32string(79, U'x') + U"\u65e5y");
+  const std::vector<CompactLine> lines(30, CompactRow(wide));
+  picture.scrolled_off = lines.size();
+  picture.scrolled_line = [&lines](std::size_t line) -> const CompactLine& { return lines[line]; };
+  terminal.Feed(Render(renderer, picture));
+  ExpectHistory(terminal, lines, 80);
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {
