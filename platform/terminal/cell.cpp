@@ -29,14 +29,13 @@ CompactLine CompactRow(std::span<const Cell> row) {
   CompactLine line;
   std::size_t end = row.size();
   while (end > 0 && row[end - 1] == Cell{}) --end;
+  Cell blank;  // what half a wide character without its other half is kept as
   for (std::size_t at = 0; at < end; ++at) {
-    Cell cell = row[at];
-    if (cell.width != 1 && LoneHalf(row, at)) {
-      cell = Cell{};
-      cell.style = row[at].style;
-    } else if (cell.width == 0) {
-      continue;  // the second half of a wide character is its lead's run
-    }
+    const bool lone = row[at].width != 1 && LoneHalf(row, at);
+    // The second half of a wide character is its lead's run.
+    if (row[at].width == 0 && !lone) continue;
+    if (lone) blank.style = row[at].style;
+    const Cell& cell = lone ? blank : row[at];
     const int chars = CharCount(cell);
     for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
     const bool simple = Simple(cell);
