@@ -379,7 +379,9 @@ TEST_F(RendererBytes, GlyphsAreNeverControls) {
   for (std::size_t at = 0; at < out.size(); ++at) {
     if (out[at] == '\x1b') {
       ASSERT_EQ(out[at + 1], '[');
+      // A CSI sequence ends at its final byte, 40h-7Eh.
       at = out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ`abcdefghijklmnopqrstuvwxyz{|}~", at + 2);
+      ASSERT_NE(at, std::string::npos);
       continue;
     }
     written += out[at];
