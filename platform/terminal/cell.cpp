@@ -17,6 +17,14 @@ bool Simple(const Cell& cell) { return cell.width == 1 && CharCount(cell) == 1; 
 
 }  // namespace
 
+bool LoneHalf(std::span<const Cell> row, std::size_t at) {
+  switch (row[at].width) {
+    case 2: return at + 1 >= row.size() || row[at + 1].width != 0;
+    case 0: return at == 0 || row[at - 1].width != 2;
+    default: return false;
+  }
+}
+
 CompactLine CompactRow(std::span<const Cell> row) {
   CompactLine line;
   CompactRowInto(row, line);
@@ -30,29 +38,33 @@ void CompactRowInto(std::span<const Cell> row, CompactLine& line) {
   std::size_t end = row.size();
   while (end > 0 && row[end - 1] == kBlank) --end;
   line.text.reserve(end);
+  Cell blank;  // what half a wide character without its other half is kept as
   for (std::size_t at = 0; at < end;) {
-    const Cell& cell = row[at];
+    const Cell& source = row[at];
     // A stretch of ASCII characters of one style, a cell each: one run, the text byte by byte.
-    if (cell.chars[0] < 0x80 && cell.chars[1] == 0 && cell.width == 1) {
+    if (source.chars[0] < 0x80 && source.chars[1] == 0 && source.width == 1) {
       std::size_t stop = at + 1;
       while (stop < end && row[stop].chars[0] < 0x80 && row[stop].chars[1] == 0 && row[stop].width == 1 &&
-             row[stop].style == cell.style && stop - at < UINT16_MAX) {
+             row[stop].style == source.style && stop - at < UINT16_MAX) {
         ++stop;
       }
       for (std::size_t i = at; i < stop; ++i) line.text += static_cast<char>(row[i].chars[0]);
       CompactLine::Run* last = line.runs.empty() ? nullptr : &line.runs.back();
-      if (last != nullptr && last->width == 1 && last->chars == 1 && last->style == cell.style &&
+      if (last != nullptr && last->width == 1 && last->chars == 1 && last->style == source.style &&
           last->cells + (stop - at) <= UINT16_MAX) {
         last->cells = static_cast<std::uint16_t>(last->cells + (stop - at));
       } else {
-        line.runs.push_back({cell.style, static_cast<std::uint16_t>(stop - at), 1, 1});
+        line.runs.push_back({source.style, static_cast<std::uint16_t>(stop - at), 1, 1});
       }
       at = stop;
       continue;
     }
+    const bool lone = source.width != 1 && LoneHalf(row, at);
     ++at;
     // The second half of a wide character is its lead's run.
-    if (cell.width == 0) continue;
+    if (source.width == 0 && !lone) continue;
+    if (lone) blank.style = source.style;
+    const Cell& cell = lone ? blank : source;
     const int chars = CharCount(cell);
     for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
     if (Simple(cell) && !line.runs.empty()) {

@@ -78,7 +78,8 @@ struct CellGrid {
 // A row kept compactly, as a terminal's history keeps it: its text as UTF-8 and runs of cells of
 // one style. A run of simple cells (one character, one column each) covers many cells; a wide
 // character or one with combining marks is a run of its own that says its width and how many
-// characters it holds. Blank cells of the default style at the end of the row are not kept.
+// characters it holds. Half a wide character is kept as the blank it shows as, so that every cell
+// keeps its column. Blank cells of the default style at the end of the row are not kept.
 struct CompactLine {
   struct Run {
     CellStyle style;
@@ -91,6 +92,10 @@ struct CompactLine {
   std::vector<Run> runs;
   friend bool operator==(const CompactLine&, const CompactLine&) = default;
 };
+
+// True where row[at] is half of a wide character without its other half, as a write over the
+// other half leaves one in a screen (or an edge cuts one): terminals show a blank there.
+bool LoneHalf(std::span<const Cell> row, std::size_t at);
 
 CompactLine CompactRow(std::span<const Cell> row);
 // The same into `line`, whose memory is reused.

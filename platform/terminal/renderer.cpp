@@ -40,6 +40,15 @@ void AppendColour(std::string& out, const Colour& colour, int base) {
   }
 }
 
+// How many SGR parameters AppendColour writes for a colour.
+int ColourParameters(const Colour& colour) {
+  switch (colour.kind) {
+    case Colour::kDefault: return 1;
+    case Colour::kIndexed: return colour.red < 16 ? 1 : 3;
+    default: return 5;
+  }
+}
+
 // A character the terminal shows as it is: never a control, which would act instead.
 char32_t Printable(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U' ' : ch; }
 
@@ -106,9 +115,9 @@ void Renderer::Render(const Picture& picture, std::string& out) {
     // Nothing of the terminal is known: every cell is written, none compared.
     for (Cell& cell : shown_.cells) cell.width = 255;
     shown_valid_ = true;
-  } else {
-    RenderScrolledOff(picture, out);
   }
+  // Also on a repaint: what scrolled off meanwhile still belongs in the history, before it.
+  RenderScrolledOff(picture, out);
   for (int row = 0; row < picture.grid.rows && row < rows_; ++row) RenderRow(row, picture.grid.Row(row), out);
   RenderCursor(picture.cursor, out);
   if (out.size() == body) {
@@ -163,9 +172,12 @@ void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
   std::string_view text = line.text;
   int column = 0;
   for (const CompactLine::Run& run : line.runs) {
-    if (column >= columns_) break;
-    SetStyle(run.style, out);
-    for (int cell = 0; cell < run.cells && column < columns_; ++cell) {
+    const int width = std::max<int>(run.width, 1);
+    for (int cell = 0; cell < run.cells; ++cell) {
+      // A line kept while the terminal was wider is cut at its width, a wide character that no
+      // longer fits with the rest: written into the last column, it would wrap to a new row.
+      if (column + width > columns_) return;
+      SetStyle(run.style, out);
       MoveTo(rows_ - 1, column, out);
       bool surely_one = run.width == 1;
       for (int c = 0; c < run.chars && !text.empty(); ++c) {
@@ -174,7 +186,7 @@ void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
         AppendUtf8(out, Printable(decoded.ch));
         surely_one = surely_one && c == 0 && SurelyOneColumn(decoded.ch);
       }
-      column += std::max<int>(run.width, 1);
+      column += width;
       column_ = surely_one && column < columns_ ? column : -1;
     }
   }
@@ -184,7 +196,8 @@ void Renderer::RenderRow(int row, std::span<const Cell> now, std::string& out) {
   std::span<Cell> was = shown_.Row(row);
   const int columns = std::min<int>(static_cast<int>(now.size()), columns_);
   if (std::equal(now.begin(), now.begin() + columns, was.begin())) return;
-  const auto blank_from = static_cast<int>(BlankTail(now.first(static_cast<std::size_t>(columns))));
+  now = WholeCharacters(now.first(static_cast<std::size_t>(columns)));
+  const auto blank_from = static_cast<int>(BlankTail(now));
   for (int column = 0; column < columns; ++column) {
     if (now[column] == was[column]) continue;
     if (column >= blank_from) {
@@ -196,31 +209,42 @@ void Renderer::RenderRow(int row, std::span<const Cell> now, std::string& out) {
       break;
     }
     // A wide character's second half is written with its first.
-    const int lead = now[column].width == 0 && column > 0 ? column - 1 : column;
+    const int lead = now[column].width == 0 ? column - 1 : column;
     MoveTo(row, lead, out);
     WriteCell(now[lead], lead, out);
     was[lead] = now[lead];
-    if (now[lead].width == 2 && lead + 1 < columns) {
+    if (now[lead].width == 2) {
       was[lead + 1] = now[lead + 1];
       column = lead + 1;
-    } else if (now[column].width == 0) {
-      // A lone second half (a wide character cut at the picture's edge): a blank.
-      was[column] = now[column];
     }
   }
 }
 
+// Half a wide character without its other half (a write over the other half leaves one in the
+// shell's screen; the terminal's edge cuts one off a wider picture) is the blank terminals show
+// there: never written whole over the cell beside it, nor into the last column, which terminals
+// wrap to a new row.
+std::span<const Cell> Renderer::WholeCharacters(std::span<const Cell> cells) {
+  const auto lone = [cells](std::size_t at) { return cells[at].width != 1 && LoneHalf(cells, at); };
+  std::size_t at = 0;
+  while (at < cells.size() && !lone(at)) ++at;
+  if (at == cells.size()) return cells;
+  whole_.assign(cells.begin(), cells.end());
+  for (; at < cells.size(); ++at) {
+    if (!lone(at)) continue;
+    whole_[at] = Cell{};
+    whole_[at].style = cells[at].style;
+  }
+  return whole_;
+}
+
 void Renderer::WriteCell(const Cell& cell, int column, std::string& out) {
   SetStyle(cell.style, out);
-  if (cell.width == 0) {
-    out += ' ';
-  } else {
-    for (int i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) AppendUtf8(out, Printable(cell.chars[i]));
-    if (cell.chars[0] == 0) out += ' ';
-  }
-  const int next = column + std::max<int>(cell.width, 1);
+  for (int i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) AppendUtf8(out, Printable(cell.chars[i]));
+  if (cell.chars[0] == 0) out += ' ';
+  const int next = column + cell.width;
   // Past the last column the cursor stands where this terminal's wrap rule puts it.
-  column_ = next < columns_ && (cell.width == 0 || AdvancesOneColumn(cell)) ? next : -1;
+  column_ = next < columns_ && AdvancesOneColumn(cell) ? next : -1;
 }
 
 void Renderer::RenderTooSmall(std::string& out) {
@@ -283,32 +307,45 @@ void Renderer::SetStyle(const CellStyle& style, std::string& out) {
                      (style_.foreground != style.foreground && style.foreground.kind == Colour::kDefault) ||
                      (style_.background != style.background && style.background.kind == Colour::kDefault);
   const CellStyle from = reset ? CellStyle{} : style_;
-  out += "\x1b[";
-  const std::size_t start = out.size();
-  const auto separate = [&] {
-    if (out.size() > start) out += ';';
+  // Terminals keep at most 16 parameters of a sequence (sub-parameters after ':' count too):
+  // libvterm 0.1.4 writes past its array with a 17th, st and the Linux console drop the rest. A
+  // change needing more goes out in two sequences, a colour never split between them.
+  constexpr int kMaxParameters = 16;
+  int parameters = 0;
+  const auto group = [&](int count) {
+    if (parameters + count > kMaxParameters) {
+      out += "m\x1b[";
+      parameters = 0;
+    } else if (parameters > 0) {
+      out += ';';
+    }
+    parameters += count;
   };
-  if (reset) out += '0';
+  out += "\x1b[";
+  if (reset) {
+    group(1);
+    out += '0';
+  }
   static constexpr std::pair<std::uint8_t, int> kFlags[] = {
       {CellStyle::kBold, 1},    {CellStyle::kItalic, 3},   {CellStyle::kBlink, 5},
       {CellStyle::kReverse, 7}, {CellStyle::kConceal, 8}, {CellStyle::kStrike, 9},
   };
   for (const auto& [flag, sgr] : kFlags) {
     if ((style.flags & flag) && !(from.flags & flag)) {
-      separate();
+      group(1);
       AppendNumber(out, sgr);
     }
   }
   if (style.underline != from.underline) {
-    separate();
+    group(style.underline <= 1 ? 1 : 2);
     out += style.underline <= 1 ? "4" : style.underline == 2 ? "4:2" : "4:3";
   }
   if (style.foreground != from.foreground) {
-    separate();
+    group(ColourParameters(style.foreground));
     AppendColour(out, style.foreground, 30);
   }
   if (style.background != from.background) {
-    separate();
+    group(ColourParameters(style.background));
     AppendColour(out, style.background, 40);
   }
   out += 'm';

@@ -64,6 +64,7 @@ class Renderer {
  private:
   void RenderScrolledOff(const Picture& picture, std::string& out);
   void RenderRow(int row, std::span<const Cell> now, std::string& out);
+  std::span<const Cell> WholeCharacters(std::span<const Cell> cells);
   void WriteLineAtBottom(const CompactLine& line, std::string& out);
   void ScrollUp(int lines, std::string& out);
   void RenderCursor(const Picture::Cursor& cursor, std::string& out);
@@ -87,6 +88,7 @@ class Renderer {
   int cursor_visible_ = -1;  // 0 hidden, 1 shown, -1 unknown
   int cursor_style_ = -1;    // the DECSCUSR style in effect; -1 unknown
   std::vector<Cell> line_;   // a scrolled-off line, expanded
+  std::vector<Cell> whole_;  // a row with halves of wide characters made blanks
 };
 
 }  // namespace tambrix
