@@ -114,8 +114,8 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         if (c == '[') {
           state_ = State::kCsiLeader;
           leaders_ = 0;
-          intermediate_ = subparameter_ = false;
-          separators_ = mode_count_ = 0;
+          subparameter_ = false;
+          intermediates_ = separators_ = mode_count_ = 0;
           parameter_ = kMissing;
         } else if (c == ']') {
           state_ = State::kString;
@@ -161,13 +161,17 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         [[fallthrough]];
       case State::kCsiIntermediate:
         if (IsIntermediate(c)) {
-          intermediate_ = true;
+          if (intermediates_++ == 0) first_intermediate_ = c;
           break;
         }
         state_ = State::kGround;  // a final byte ends the sequence, anything else aborts it
         if (discarding_) return end_of_sequence(at);
         if (c < 0x40 || c > 0x7E) break;
-        if (intermediate_ || leaders_ > 1 || (leaders_ == 1 && first_leader_ != '?')) break;
+        if (c == 'q' && leaders_ == 0 && intermediates_ == 1 && first_intermediate_ == ' ' &&
+            (modes_[0] == 0 || modes_[0] == kMissing)) {
+          return {at, Found::kTerminalsOwnCursor};
+        }
+        if (intermediates_ > 0 || leaders_ > 1 || (leaders_ == 1 && first_leader_ != '?')) break;
         if (c == 'b' && leaders_ == 0) return {at, Found::kRepeat};
         FinishCsi(c);
         if ((c == 'h' || c == 'l') && mode_count_ > 1) return {at, Found::kModes};
@@ -281,6 +285,12 @@ void SequenceGuard::Parse(std::string_view bytes) {
         // erased as a terminal's reset does, and mouse reporting ends in the default encoding.
         Input(part);
         Input("\x1b[?1047l\x1b[2J\x1b[?1000l\x1b[?1006l");
+        out_.TerminalsOwnCursorShape();  // repairs LibvtermFault::kCursorShapeOwn
+        break;
+      case Found::kTerminalsOwnCursor:
+        // Repairs LibvtermFault::kCursorShapeOwn.
+        Input(part);
+        out_.TerminalsOwnCursorShape();
         break;
       case Found::kTooManyParameters:   // repairs LibvtermFault::kTooManyParameters
       case Found::kDeviceControlStart:  // repairs LibvtermFault::kStatusRequestFormat

@@ -18,6 +18,8 @@ class LibvtermWrites {
   virtual void ToLibvterm(std::string_view write) = 0;
   // An answer for the shell that the guard gives in libvterm's place.
   virtual void ToShell(std::string_view answer) = 0;
+  // The cursor's shape is the terminal's own again, which libvterm reported as a blinking block.
+  virtual void TerminalsOwnCursorShape() = 0;
 
  protected:
   ~LibvtermWrites() = default;
@@ -53,6 +55,7 @@ class SequenceGuard {
     kAlignment,                 // the bytes end with DECALN's final byte
     kModes,                     // the bytes end with the final byte of SM/RM with several parameters
     kFullReset,                 // the bytes end with RIS
+    kTerminalsOwnCursor,        // the bytes end with DECSCUSR 0, the terminal's own cursor shape
     kTooManyParameters,         // the last byte is the separator of a parameter libvterm has no room for
     kDiscard,                   // drop the bytes: the rest of a sequence, or of a DCS string
     kStrayControl,              // the last byte is a control after an ESC inside a string: drop it
@@ -90,11 +93,10 @@ class SequenceGuard {
 
   LibvtermWrites& out_;
   State state_ = State::kGround;
-  int intermediates_ = 0;  // of the escape sequence so far
+  int intermediates_ = 0;  // of the escape or CSI sequence so far
   unsigned char first_intermediate_ = 0;
   int leaders_ = 0;  // CSI < = > ?
   unsigned char first_leader_ = 0;
-  bool intermediate_ = false;              // CSI ... SP-/
   int separators_ = 0;                     // ; and : of the CSI sequence so far
   std::uint64_t parameter_ = 0;            // the CSI parameter being read, in libvterm's arithmetic
   bool subparameter_ = false;              // it follows a colon

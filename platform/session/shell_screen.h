@@ -56,7 +56,7 @@ class ShellScreen {
   bool AlternateScreen() const { return alternate_; }
   VTermPos cursor() const { return cursor_; }
   bool CursorVisible() const { return cursor_visible_; }
-  // As DECSCUSR numbers it; 0 while no program has set it (the terminal's own).
+  // As DECSCUSR numbers it; 0 for the terminal's own (until a program sets one, or again).
   int CursorStyle() const;
   const ShellRequests& requests() const { return requests_; }
 
@@ -87,7 +87,7 @@ class ShellScreen {
   VTermPos cursor_{0, 0};  // where libvterm last put the cursor
   bool cursor_visible_ = true;
   bool cursor_blink_ = true;
-  int cursor_shape_ = 0;  // libvterm's shape; 0 until a program sets one
+  int cursor_shape_ = 0;  // libvterm's shape; 0 for the terminal's own
   ShellRequests requests_;
   bool alternate_ = false;
   int bells_ = 0;

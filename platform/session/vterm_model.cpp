@@ -69,6 +69,12 @@ VtermModel::~VtermModel() { vterm_free(vterm_); }
 
 void VtermModel::ToLibvterm(std::string_view write) { vterm_input_write(vterm_, write.data(), write.size()); }
 
+// Shape 0, which libvterm never reports, is the terminal's own.
+void VtermModel::TerminalsOwnCursorShape() {
+  VTermValue shape{.number = 0};
+  callbacks_.settermprop(VTERM_PROP_CURSORSHAPE, &shape, user_);
+}
+
 std::string VtermModel::TakeOutput() { return std::exchange(output_, {}); }
 
 // libvterm reports its scroll region, margins and automatic wrap (DECRQSS, DECRQM; the answers

@@ -23,6 +23,7 @@ enum class LibvtermFault : std::uint8_t {
   kTooManyParameters,
   kOnlyFirstMode,
   kResetLeavesModes,
+  kCursorShapeOwn,
   kWidthsOfItsOwn,
 };
 
@@ -33,7 +34,7 @@ struct LibvtermFaultRow {
   std::string_view repair;
 };
 
-inline constexpr std::array<LibvtermFaultRow, 10> kLibvtermFaults = {{
+inline constexpr std::array<LibvtermFaultRow, 11> kLibvtermFaults = {{
     {LibvtermFault::kUtf8CutBetweenWrites,
      "a UTF-8 character cut by the end of a write after other text decodes as U+FFFD", "state.c on_text",
      "the cut character's bytes wait for the next piece (SequenceGuard::WholeCharacters)"},
@@ -75,6 +76,11 @@ inline constexpr std::array<LibvtermFaultRow, 10> kLibvtermFaults = {{
      "state.c vterm_state_reset",
      "after it libvterm is told to leave the alternate screen, erase, and end mouse reporting "
      "and its encoding"},
+    {LibvtermFault::kCursorShapeOwn,
+     "DECSCUSR 0 or without a parameter (the terminal's own cursor) and a full reset give a "
+     "blinking block, which the terminal would then be told",
+     "state.c on_csi (DECSCUSR), vterm_state_reset",
+     "after either the screen is told the shape is the terminal's own (0)"},
     {LibvtermFault::kWidthsOfItsOwn,
      "character widths come from a wcwidth of Unicode 5.0 and a table of its own, which "
      "terminals of today disagree with for emoji and newer characters",
@@ -120,6 +126,7 @@ class VtermModel : private LibvtermWrites {
  private:
   void ToLibvterm(std::string_view write) override;
   void ToShell(std::string_view answer) override { output_.append(answer); }
+  void TerminalsOwnCursorShape() override;
 
   static const VTermStateCallbacks kForwarding;
 

@@ -16,10 +16,12 @@ class Recorded : public LibvtermWrites {
  public:
   std::vector<std::string> writes;
   std::string answers;
+  int own_cursor_shapes = 0;
 
  private:
   void ToLibvterm(std::string_view write) override { writes.emplace_back(write); }
   void ToShell(std::string_view answer) override { answers += answer; }
+  void TerminalsOwnCursorShape() override { ++own_cursor_shapes; }
 };
 
 std::string Params(int count) {
@@ -29,13 +31,15 @@ std::string Params(int count) {
 }
 
 // What libvterm is given for the shell's output, piece by piece as read, and what the guard
-// answers the shell itself. The writes are shown without the NUL that ends every one.
+// answers the shell itself, and how often it tells the screen the cursor's shape is the
+// terminal's own. The writes are shown without the NUL that ends every one.
 TEST(SequenceGuard, GivesLibvtermOnlyWhatItTakesSafely) {
   struct Case {
     LibvtermFault fault;
     std::vector<std::string> pieces;
     std::vector<std::string> writes;
     std::string answers = "";
+    int own_cursor_shapes = 0;
     int last_glyph_width = 1;  // of the glyph libvterm drew last before the pieces
   };
   const Case cases[] = {
@@ -62,9 +66,9 @@ TEST(SequenceGuard, GivesLibvtermOnlyWhatItTakesSafely) {
         "b\xC2\xA0"}},
       {LibvtermFault::kC1ControlWidth, {"\xC2\xA9"}, {"\xC2\xA9"}},  // not a control
       {LibvtermFault::kRepeatWithoutWidth, {"\x1b[3b"}, {"\x1b[3", "b"}},
-      {LibvtermFault::kRepeatWithoutWidth, {"\x1b[3b"}, {"\x1b[3", "\x18"}, "", 0},
+      {LibvtermFault::kRepeatWithoutWidth, {"\x1b[3b"}, {"\x1b[3", "\x18"}, "", 0, 0},
       {LibvtermFault::kRepeatWithoutWidth, {"\x1b#8\x1b[2b"}, {"\x1b#8", "\x1b[2", "\x18"}},
-      {LibvtermFault::kRepeatWithoutWidth, {"\x1b[?2b\x1b[2 b"}, {"\x1b[?2b\x1b[2 b"}, "", 0},  // not REP
+      {LibvtermFault::kRepeatWithoutWidth, {"\x1b[?2b\x1b[2 b"}, {"\x1b[?2b\x1b[2 b"}, "", 0, 0},  // not REP
       {LibvtermFault::kTooManyParameters, {"\x1b[" + Params(16) + "m"}, {"\x1b[" + Params(16) + "m"}},
       {LibvtermFault::kTooManyParameters, {"\x1b[" + Params(17) + "mx"}, {"\x1b[" + Params(16), "\x18", "x"}},
       {LibvtermFault::kTooManyParameters,
@@ -81,8 +85,13 @@ TEST(SequenceGuard, GivesLibvtermOnlyWhatItTakesSafely) {
       {LibvtermFault::kOnlyFirstMode, {"\x1b[>1;2h\x1b[1;2$h"}, {"\x1b[>1;2h\x1b[1;2$h"}},  // not modes
       {LibvtermFault::kResetLeavesModes,
        {"\x1b", "c"},
-       {"\x1b", "c", "\x1b[?1047l\x1b[2J\x1b[?1000l\x1b[?1006l"}},
+       {"\x1b", "c", "\x1b[?1047l\x1b[2J\x1b[?1000l\x1b[?1006l"},
+       "",
+       1},
       {LibvtermFault::kResetLeavesModes, {"\x1b(c"}, {"\x1b(c"}},  // not a reset
+      {LibvtermFault::kCursorShapeOwn, {"\x1b[0 q"}, {"\x1b[0 q"}, "", 1},
+      {LibvtermFault::kCursorShapeOwn, {"\x1b[", " q\x1b[2 q"}, {"\x1b[", " q", "\x1b[2 q"}, "", 1},
+      {LibvtermFault::kCursorShapeOwn, {"\x1b[0$q\x1b[0  q\x1b[?0 q"}, {"\x1b[0$q\x1b[0  q\x1b[?0 q"}},
   };
   std::vector<LibvtermFault> covered;
   for (const Case& c : cases) {
@@ -97,6 +106,7 @@ TEST(SequenceGuard, GivesLibvtermOnlyWhatItTakesSafely) {
     }
     EXPECT_EQ(out.writes, c.writes);
     EXPECT_EQ(out.answers, c.answers);
+    EXPECT_EQ(out.own_cursor_shapes, c.own_cursor_shapes);
     covered.push_back(c.fault);
   }
   for (const LibvtermFaultRow& row : kLibvtermFaults) {

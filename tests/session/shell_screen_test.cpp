@@ -425,6 +425,8 @@ TEST_F(ShellScreenTest, CursorPositionVisibilityAndShape) {
   EXPECT_EQ(screen.CursorStyle(), 2);
   screen.Feed("\x1b[5 q");
   EXPECT_EQ(screen.CursorStyle(), 5);
+  screen.Feed("\x1b[0 q");  // the terminal's own again, not libvterm's blinking block
+  EXPECT_EQ(screen.CursorStyle(), 0);
 }
 
 TEST_F(ShellScreenTest, TitlesAndMouseModesAreKeptPrintable) {
@@ -453,16 +455,18 @@ TEST_F(ShellScreenTest, EveryModeOfOneSequenceIsSet) {
   EXPECT_EQ(screen.TakeOutput(), "\x1b[?1006;2$y");
 }
 
-// libvterm's full reset left mouse reporting on and its own idea of the alternate screen off
-// without a word: after it the screen reports what a fresh one does.
+// libvterm's full reset left mouse reporting on, its own idea of the alternate screen off
+// without a word, and a blinking block for the cursor: after it the screen reports what a fresh
+// one does.
 TEST_F(ShellScreenTest, FullResetEndsMouseReportingAndTheAlternateScreen) {
   const ShellScreen fresh(25, 80);
-  screen.Feed("main\x1b[?1049h\x1b[?1002h\x1b[?1006h\x1b[?25lalternate");
+  screen.Feed("main\x1b[?1049h\x1b[?1002h\x1b[?1006h\x1b[?25l\x1b[4 qalternate");
   ASSERT_TRUE(screen.AlternateScreen());
   screen.Feed("\x1b" "c");
   EXPECT_EQ(screen.requests(), fresh.requests());
   EXPECT_FALSE(screen.AlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorStyle(), fresh.CursorStyle());
   EXPECT_TRUE(screen.grid().cells == fresh.grid().cells);
   ExpectCursor(1, 1);
   screen.TakeOutput();

@@ -11,6 +11,7 @@ namespace {
 class Ignored : public LibvtermWrites {
   void ToLibvterm(std::string_view) override {}
   void ToShell(std::string_view) override {}
+  void TerminalsOwnCursorShape() override {}
 };
 
 // The guard follows libvterm's text state through everything it parses; each piece is parsed as
