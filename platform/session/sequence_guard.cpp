@@ -167,9 +167,10 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         state_ = State::kGround;  // a final byte ends the sequence, anything else aborts it
         if (discarding_) return end_of_sequence(at);
         if (c < 0x40 || c > 0x7E) break;
-        if (c == 'q' && leaders_ == 0 && intermediates_ == 1 && first_intermediate_ == ' ' &&
-            (modes_[0] == 0 || modes_[0] == kMissing)) {
-          return {at, Found::kTerminalsOwnCursor};
+        if (leaders_ == 0 && intermediates_ == 1 &&
+            ((c == 'q' && first_intermediate_ == ' ' && (modes_[0] == 0 || modes_[0] == kMissing)) ||
+             (c == 'p' && first_intermediate_ == '!'))) {
+          return {at, Found::kTerminalsOwnCursor};  // DECSCUSR 0 or DECSTR
         }
         if (intermediates_ > 0 || leaders_ > 1 || (leaders_ == 1 && first_leader_ != '?')) break;
         if (c == 'b' && leaders_ == 0) return {at, Found::kRepeat};

@@ -55,7 +55,7 @@ class SequenceGuard {
     kAlignment,                 // the bytes end with DECALN's final byte
     kModes,                     // the bytes end with the final byte of SM/RM with several parameters
     kFullReset,                 // the bytes end with RIS
-    kTerminalsOwnCursor,        // the bytes end with DECSCUSR 0, the terminal's own cursor shape
+    kTerminalsOwnCursor,        // the bytes end with DECSCUSR 0 (the terminal's own cursor) or DECSTR
     kTooManyParameters,         // the last byte is the separator of a parameter libvterm has no room for
     kDiscard,                   // drop the bytes: the rest of a sequence, or of a DCS string
     kStrayControl,              // the last byte is a control after an ESC inside a string: drop it

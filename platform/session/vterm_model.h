@@ -77,9 +77,10 @@ inline constexpr std::array<LibvtermFaultRow, 11> kLibvtermFaults = {{
      "after it libvterm is told to leave the alternate screen, erase, and end mouse reporting "
      "and its encoding"},
     {LibvtermFault::kCursorShapeOwn,
-     "DECSCUSR 0 or without a parameter (the terminal's own cursor) and a full reset give a "
-     "blinking block, which the terminal would then be told",
-     "state.c on_csi (DECSCUSR), vterm_state_reset",
+     "DECSCUSR 0 or without a parameter (the terminal's own cursor), a full and a soft reset "
+     "(DECSTR, which the reset command sends) give a blinking block, which the terminal would "
+     "then be told",
+     "state.c on_csi (DECSCUSR, DECSTR), vterm_state_reset",
      "after either the screen is told the shape is the terminal's own (0)"},
     {LibvtermFault::kWidthsOfItsOwn,
      "character widths come from a wcwidth of Unicode 5.0 and a table of its own, which "

@@ -91,7 +91,10 @@ TEST(SequenceGuard, GivesLibvtermOnlyWhatItTakesSafely) {
       {LibvtermFault::kResetLeavesModes, {"\x1b(c"}, {"\x1b(c"}},  // not a reset
       {LibvtermFault::kCursorShapeOwn, {"\x1b[0 q"}, {"\x1b[0 q"}, "", 1},
       {LibvtermFault::kCursorShapeOwn, {"\x1b[", " q\x1b[2 q"}, {"\x1b[", " q", "\x1b[2 q"}, "", 1},
-      {LibvtermFault::kCursorShapeOwn, {"\x1b[0$q\x1b[0  q\x1b[?0 q"}, {"\x1b[0$q\x1b[0  q\x1b[?0 q"}},
+      {LibvtermFault::kCursorShapeOwn, {"\x1b[!p"}, {"\x1b[!p"}, "", 1},
+      {LibvtermFault::kCursorShapeOwn,
+       {"\x1b[0$q\x1b[0  q\x1b[?0 q\x1b[!!p"},
+       {"\x1b[0$q\x1b[0  q\x1b[?0 q\x1b[!!p"}},  // none of them
   };
   std::vector<LibvtermFault> covered;
   for (const Case& c : cases) {

@@ -427,6 +427,8 @@ TEST_F(ShellScreenTest, CursorPositionVisibilityAndShape) {
   EXPECT_EQ(screen.CursorStyle(), 5);
   screen.Feed("\x1b[0 q");  // the terminal's own again, not libvterm's blinking block
   EXPECT_EQ(screen.CursorStyle(), 0);
+  screen.Feed("\x1b[6 q\x1b[!p");  // and after the soft reset the reset command sends
+  EXPECT_EQ(screen.CursorStyle(), 0);
 }
 
 TEST_F(ShellScreenTest, TitlesAndMouseModesAreKeptPrintable) {
