@@ -81,7 +81,7 @@ inline constexpr std::array<LibvtermFaultRow, 11> kLibvtermFaults = {{
      "(DECSTR, which the reset command sends) give a blinking block, which the terminal would "
      "then be told",
      "state.c on_csi (DECSCUSR, DECSTR), vterm_state_reset",
-     "after either the screen is told the shape is the terminal's own (0)"},
+     "after any of them the screen is told the shape is the terminal's own (0)"},
     {LibvtermFault::kWidthsOfItsOwn,
      "character widths come from a wcwidth of Unicode 5.0 and a table of its own, which "
      "terminals of today disagree with for emoji and newer characters",
