@@ -31,8 +31,9 @@ Utf8Char DecodeUtf8(std::string_view in, bool final);
 std::size_t IncompleteUtf8Tail(std::string_view text);
 
 // Characters that take exactly one column on every terminal and in libvterm 0.1.4 alike, alone in
-// their cell: printable ASCII and the ranges text floods have (Latin, Greek and Cyrillic letters,
-// punctuation, currency, letterlike and technical symbols, arrows, box drawing and blocks). No
+// their cell (the repair of LibvtermFault::kWidthsOfItsOwn, tabled in
+// platform/session/vterm_model.h): printable ASCII and the ranges text floods have (Latin, Greek and Cyrillic
+// letters, punctuation, currency, letterlike and technical symbols, arrows, box drawing and blocks). No
 // combining mark, nothing wide, no control.
 bool SurelyOneColumn(char32_t ch);
 

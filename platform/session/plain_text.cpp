@@ -27,7 +27,7 @@ constexpr std::array<Kind, 256> kKinds = [] {
 }();
 
 // The character at the front of text when it is well-formed UTF-8 that libvterm 0.1.4 draws in
-// one cell of its own; length 0 when not.
+// one cell of its own (LibvtermFault::kWidthsOfItsOwn); length 0 when not.
 Utf8Char PlainCharacter(std::string_view text) {
   const Utf8Char decoded = DecodeUtf8(text, true);
   const bool plain = static_cast<int>(decoded.length) == Utf8SequenceLength(static_cast<std::uint8_t>(text[0])) &&

@@ -1,5 +1,10 @@
 #include "platform/session/sequence_guard.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "platform/utf8.h"
+
 namespace tambrix {
 namespace {
 
@@ -14,6 +19,7 @@ constexpr std::uint64_t kMissing = 0x7FFFFFFF;
 constexpr std::uint64_t kValueBits = 0x7FFFFFFF;
 
 bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -107,8 +113,9 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
       case State::kEscape:
         if (c == '[') {
           state_ = State::kCsiLeader;
-          leader_ = intermediate_ = insert_parameter_ = newline_parameter_ = false;
-          separators_ = 0;
+          leaders_ = 0;
+          subparameter_ = false;
+          intermediates_ = separators_ = mode_count_ = 0;
           parameter_ = kMissing;
         } else if (c == ']') {
           state_ = State::kString;
@@ -124,11 +131,12 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
           state_ = State::kGround;
           text_.Escape(intermediates_, first_intermediate_, c);
           if (intermediates_ == 1 && first_intermediate_ == '#' && c == '8') return {at, Found::kAlignment};
+          if (intermediates_ == 0 && c == 'c') return {at, Found::kFullReset};
         }
         break;
       case State::kCsiLeader:
         if (c >= 0x3C && c <= 0x3F) {
-          leader_ = true;
+          if (leaders_++ == 0) first_leader_ = c;
           break;
         }
         state_ = State::kCsiParameters;
@@ -141,6 +149,7 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         }
         if (c == ':' || c == ';') {
           EndParameter();
+          subparameter_ = c == ':';
           if (++separators_ > kMostSeparators && !discarding_) {
             discarding_ = true;
             return {at, Found::kTooManyParameters};
@@ -152,14 +161,21 @@ SequenceGuard::Result SequenceGuard::Scan(std::string_view bytes) {
         [[fallthrough]];
       case State::kCsiIntermediate:
         if (IsIntermediate(c)) {
-          intermediate_ = true;
+          if (intermediates_++ == 0) first_intermediate_ = c;
           break;
         }
         state_ = State::kGround;  // a final byte ends the sequence, anything else aborts it
         if (discarding_) return end_of_sequence(at);
         if (c < 0x40 || c > 0x7E) break;
+        if (leaders_ == 0 && intermediates_ == 1 &&
+            ((c == 'q' && first_intermediate_ == ' ' && (modes_[0] == 0 || modes_[0] == kMissing)) ||
+             (c == 'p' && first_intermediate_ == '!'))) {
+          return {at, Found::kTerminalsOwnCursor};  // DECSCUSR 0 or DECSTR
+        }
+        if (intermediates_ > 0 || leaders_ > 1 || (leaders_ == 1 && first_leader_ != '?')) break;
+        if (c == 'b' && leaders_ == 0) return {at, Found::kRepeat};
         FinishCsi(c);
-        if (c == 'b' && !leader_ && !intermediate_) return {at, Found::kRepeat};
+        if ((c == 'h' || c == 'l') && mode_count_ > 1) return {at, Found::kModes};
         break;
     }
   }
@@ -187,23 +203,150 @@ std::size_t SequenceGuard::ScanText(std::string_view bytes, std::size_t at) {
   return at;
 }
 
+// A parameter, unless it is a subparameter, is kept as libvterm reads it for the modes: its
+// value in 31 bits, or missing.
 void SequenceGuard::EndParameter() {
-  const std::uint64_t value = parameter_ & kValueBits;
-  if (value == 4) insert_parameter_ = true;
-  if (value == 20) newline_parameter_ = true;
+  if (!subparameter_ && mode_count_ < static_cast<int>(modes_.size())) {
+    modes_[mode_count_++] = static_cast<std::uint32_t>(parameter_ & kValueBits);
+  }
   parameter_ = kMissing;
 }
 
-// The CSI sequences that change how libvterm draws text: SM and RM (IRM, LNM), TBC.
+// The CSI sequences (no intermediates, no leader but ?) that change how libvterm draws text: SM
+// and RM (IRM, LNM) and TBC. Every mode given counts, as libvterm is given them one by one.
 void SequenceGuard::FinishCsi(unsigned char final) {
-  if (leader_ || intermediate_) return;
-  if (final == 'h' || final == 'l') text_.SetModes(insert_parameter_, newline_parameter_, final == 'h');
+  if (leaders_ != 0) return;
+  if (final == 'h' || final == 'l') {
+    const auto given = [&](std::uint32_t mode) {
+      return std::find(modes_.begin(), modes_.begin() + mode_count_, mode) != modes_.begin() + mode_count_;
+    };
+    text_.SetModes(given(4), given(20), final == 'h');
+  }
   if (final == 'g') text_.ChangeTabStops();
 }
 
 void SequenceGuard::KeepDeviceControlByte(unsigned char byte) {
   if (device_control_size_ < device_control_.size())
     device_control_[device_control_size_++] = static_cast<char>(byte);
+}
+
+// Repairs LibvtermFault::kUtf8CutBetweenWrites: a character cut at the end of a piece waits for
+// the rest; one broken off by a byte that cannot continue it is one bad character.
+std::string_view SequenceGuard::WholeCharacters(std::string_view piece) {
+  if (held_back_size_ > 0) {
+    std::size_t used = 0;
+    const auto held = [&] { return std::string_view(held_back_.data(), held_back_size_); };
+    while (IncompleteUtf8Tail(held()) > 0 && used < piece.size() && IsContinuation(piece[used])) {
+      held_back_[held_back_size_++] = piece[used++];
+    }
+    const bool incomplete = IncompleteUtf8Tail(held()) > 0;
+    if (incomplete && used == piece.size()) return {};
+    Parse(incomplete ? kUtf8Replacement : held());
+    held_back_size_ = 0;
+    piece.remove_prefix(used);
+  }
+  const std::size_t tail = IncompleteUtf8Tail(piece);
+  std::copy(piece.end() - static_cast<std::ptrdiff_t>(tail), piece.end(), held_back_.begin());
+  held_back_size_ = tail;
+  return piece.substr(0, piece.size() - tail);
+}
+
+void SequenceGuard::Parse(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const Result scanned = Scan(bytes);
+    std::string_view part = bytes.substr(0, scanned.length);
+    bytes.remove_prefix(scanned.length);
+    // Repairs LibvtermFault::kC1ControlWidth: the last byte of a C1 control completes U+00A0
+    // instead, which leaves libvterm's decoder where it would have been.
+    std::string blanked;
+    if (!c1_controls_.empty()) {
+      blanked = part;
+      for (const std::size_t at : c1_controls_) blanked[at] = '\xA0';
+      part = blanked;
+    }
+    const std::string_view all_but_last = part.substr(0, part.size() - 1);
+    switch (scanned.found) {
+      case Found::kNothing: Input(part); break;
+      case Found::kRepeat:
+        // Repairs LibvtermFault::kRepeatWithoutWidth. Everything up to the final byte first, so
+        // that the glyph REP would repeat is known; without one CAN cancels the sequence.
+        Input(all_but_last);
+        Input(repeatable_ ? "b" : "\x18");
+        break;
+      case Found::kAlignment:
+        Input(part);
+        repeatable_ = false;  // its glyphs are not the ones REP would repeat
+        break;
+      case Found::kModes:
+        Input(all_but_last);
+        GiveModesOneByOne(static_cast<unsigned char>(part.back()));
+        break;
+      case Found::kFullReset:
+        // Repairs LibvtermFault::kResetLeavesModes: the screen leaves the alternate screen and is
+        // erased as a terminal's reset does, and mouse reporting ends in the default encoding.
+        Input(part);
+        Input("\x1b[?1047l\x1b[2J\x1b[?1000l\x1b[?1006l");
+        out_.TerminalsOwnCursorShape();  // repairs LibvtermFault::kCursorShapeOwn
+        break;
+      case Found::kTerminalsOwnCursor:
+        // Repairs LibvtermFault::kCursorShapeOwn.
+        Input(part);
+        out_.TerminalsOwnCursorShape();
+        break;
+      case Found::kTooManyParameters:   // repairs LibvtermFault::kTooManyParameters
+      case Found::kDeviceControlStart:  // repairs LibvtermFault::kStatusRequestFormat
+        // CAN instead of the last byte ends what came before it.
+        Input(all_but_last);
+        Input("\x18");
+        break;
+      case Found::kStrayControl: Input(all_but_last); break;  // LibvtermFault::kStringEscapeSplit
+      case Found::kDiscard: break;
+      case Found::kDeviceControlEnd: AnswerDeviceControl(); break;
+      case Found::kEscapeAfterDeviceControl: Input("\x1b"); break;
+    }
+  }
+}
+
+// Repairs LibvtermFault::kOnlyFirstMode: the sequence libvterm holds is cancelled, and each mode
+// given is set or reset by a sequence of its own.
+void SequenceGuard::GiveModesOneByOne(unsigned char final) {
+  std::string modes = "\x18";
+  for (int i = 0; i < mode_count_; ++i) {
+    if (modes_[i] == kMissing) continue;
+    modes += leaders_ == 0 ? "\x1b[" : "\x1b[?";
+    modes += std::to_string(modes_[i]);
+    modes += static_cast<char>(final);
+  }
+  Input(modes);
+}
+
+// Repairs LibvtermFault::kStatusRequestFormat: status requests (DECRQSS) reach libvterm whole
+// and clean, and only those it answers: SGR, the scroll region, the side margins, the cursor
+// shape and character protection. Any other is answered as one the terminal does not know; other
+// DCS strings mean nothing to libvterm.
+void SequenceGuard::AnswerDeviceControl() {
+  static constexpr std::string_view kAnswered[] = {"$qm", "$qr", "$qs", "$q q", "$q\"q"};
+  const std::string_view request(device_control_.data(), device_control_size_);
+  if (std::find(std::begin(kAnswered), std::end(kAnswered), request) != std::end(kAnswered)) {
+    Input("\x1bP" + std::string(request) + "\x1b\\");
+  } else if (request.starts_with("$q")) {
+    out_.ToShell("\x1bP0$r\x1b\\");
+  }
+}
+
+// Repairs LibvtermFault::kTextArrayOverrun: every write ends with a NUL, which libvterm's parser
+// passes over, so that its text handler has room for the character broken UTF-8 adds. Repairs
+// LibvtermFault::kStringEscapeSplit: an ESC inside a string goes in the same write as the byte
+// after it; one at the end of a part waits for the next.
+void SequenceGuard::Input(std::string_view part) {
+  if (part.empty()) return;
+  input_.clear();
+  if (string_escape_held_) input_ += '\x1b';
+  string_escape_held_ = part.back() == '\x1b' && state_ == State::kStringEscape;
+  if (string_escape_held_) part.remove_suffix(1);
+  input_ += part;
+  input_ += '\0';
+  out_.ToLibvterm(input_);
 }
 
 }  // namespace tambrix

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,33 +11,51 @@
 
 namespace tambrix {
 
+// Where the guard's decisions go.
+class LibvtermWrites {
+ public:
+  // One write to libvterm, whole: it is given exactly these bytes in one call.
+  virtual void ToLibvterm(std::string_view write) = 0;
+  // An answer for the shell that the guard gives in libvterm's place.
+  virtual void ToShell(std::string_view answer) = 0;
+  // The cursor's shape is the terminal's own again, which libvterm reported as a blinking block.
+  virtual void TerminalsOwnCursorShape() = 0;
+
+ protected:
+  ~LibvtermWrites() = default;
+};
+
 // Follows the shell's output as libvterm 0.1.4's parser does (checked against its source case by
-// case) and finds what it mishandles, so that the shell screen can keep it from it:
-// - REP (CSI n b) repeats the last glyph in a loop that advances by the glyph's width, so after a
-//   glyph of no width (a combining mark with nothing to combine with, or nothing printed yet) it
-//   never ends. DECALN (ESC # 8) is reported too: it writes glyphs REP does not repeat.
-// - A CSI sequence keeps 16 parameters and writes a 17th past their end. A sequence reaching that
-//   many is reported at the separator that would overflow, and the rest of it is to be dropped.
-// - Inside an OSC string, libvterm measures the string that an ST (ESC \) ends as reaching to the
-//   byte before the backslash. Unless the ESC came right before the backslash in the same write,
-//   that length is -1 and it reads past the bytes it was given. So a control (NUL, BEL, DEL and
-//   the other C0 bytes) between such an ESC and the byte after it is reported, to be dropped, and
-//   the caller writes the ESC together with the byte that follows it (see StringEscapePending).
-// - DCS strings are never given to libvterm: they share the fault above, and a status request
-//   (DECRQSS) for a setting libvterm does not know makes it crash on a bad format string. The
-//   guard gathers the string; a request libvterm answers is given to it afterwards, whole and
-//   clean (see DeviceControlString).
-// - A C1 control written in UTF-8 (U+0080 to U+009F) is text to libvterm, of width -1: it moves
-//   the cursor left of the first column, where the next HTS writes before libvterm's array of
-//   tab stops. The bytes that would complete one are reported (see C1Controls).
-// Where unsure it errs towards seeing a sequence. It also follows the state of libvterm's text
-// handling (see TextState) for the shell screen's shortcut.
+// case) and hands libvterm only what it takes safely, repairing the faults tabled in
+// vterm_model.h on the way. Where unsure it errs towards seeing a sequence. It also follows the
+// state of libvterm's text handling (see TextState) for the shell screen's shortcut.
 class SequenceGuard {
  public:
+  explicit SequenceGuard(LibvtermWrites& out) : out_(out) {}
+
+  // A piece as read: finishes a character the last piece cut (given to libvterm), keeps back one
+  // this piece cuts, and returns the whole characters between, for Parse.
+  std::string_view WholeCharacters(std::string_view piece);
+
+  // Shell output, to libvterm in the writes it takes safely.
+  void Parse(std::string_view bytes);
+
+  // libvterm drew a glyph of this width: REP repeats the last one.
+  void GlyphDrawn(int width) { repeatable_ = width > 0; }
+
+  // No sequence is under way: what comes next is text or controls.
+  bool AtGround() const { return state_ == State::kGround; }
+
+  const TextState& text() const { return text_; }
+
+ private:
   enum class Found : std::uint8_t {
     kNothing,                   // pass the bytes on
     kRepeat,                    // the bytes end with REP's final byte
     kAlignment,                 // the bytes end with DECALN's final byte
+    kModes,                     // the bytes end with the final byte of SM/RM with several parameters
+    kFullReset,                 // the bytes end with RIS
+    kTerminalsOwnCursor,        // the bytes end with DECSCUSR 0 (the terminal's own cursor) or DECSTR
     kTooManyParameters,         // the last byte is the separator of a parameter libvterm has no room for
     kDiscard,                   // drop the bytes: the rest of a sequence, or of a DCS string
     kStrayControl,              // the last byte is a control after an ESC inside a string: drop it
@@ -50,26 +69,6 @@ class SequenceGuard {
     Found found;
   };
 
-  // Scans bytes on from where the last call stopped, up to the end or to the first find. The
-  // bytes up to the end are meant for one write to libvterm, ended with a NUL.
-  Result Scan(std::string_view bytes);
-
-  // No sequence is under way: what comes next is text or controls.
-  bool AtGround() const { return state_ == State::kGround; }
-
-  // The last byte scanned was an ESC inside an OSC string, still waiting for the byte after it.
-  bool StringEscapePending() const { return state_ == State::kStringEscape; }
-
-  // The DCS string just ended, without its controls; only its first bytes are kept, enough for
-  // the status requests libvterm knows.
-  std::string_view DeviceControlString() const { return {device_control_.data(), device_control_size_}; }
-
-  // Where in the bytes of the last scan a UTF-8 continuation byte completes a C1 control.
-  const std::vector<std::size_t>& C1Controls() const { return c1_controls_; }
-
-  const TextState& text() const { return text_; }
-
- private:
   enum class State : std::uint8_t {
     kGround,
     kEscape,
@@ -82,25 +81,37 @@ class SequenceGuard {
     kDeviceControlEscape,  // an ESC inside DCS
   };
 
+  // Scans bytes on from where the last call stopped, up to the end or to the first find.
+  Result Scan(std::string_view bytes);
   std::size_t ScanText(std::string_view bytes, std::size_t at);
   void EndParameter();
   void FinishCsi(unsigned char final);
   void KeepDeviceControlByte(unsigned char byte);
+  void Input(std::string_view part);
+  void GiveModesOneByOne(unsigned char final);
+  void AnswerDeviceControl();
 
+  LibvtermWrites& out_;
   State state_ = State::kGround;
-  int intermediates_ = 0;  // of the escape sequence so far
+  int intermediates_ = 0;  // of the escape or CSI sequence so far
   unsigned char first_intermediate_ = 0;
-  bool leader_ = false;             // CSI < = > ?
-  bool intermediate_ = false;       // CSI ... SP-/
-  int separators_ = 0;              // ; and : of the CSI sequence so far
-  std::uint64_t parameter_ = 0;     // the CSI parameter being read, in libvterm's arithmetic
-  bool insert_parameter_ = false;   // a parameter of the CSI sequence is 4 (IRM)
-  bool newline_parameter_ = false;  // a parameter of the CSI sequence is 20 (LNM)
+  int leaders_ = 0;  // CSI < = > ?
+  unsigned char first_leader_ = 0;
+  int separators_ = 0;                     // ; and : of the CSI sequence so far
+  std::uint64_t parameter_ = 0;            // the CSI parameter being read, in libvterm's arithmetic
+  bool subparameter_ = false;              // it follows a colon
+  std::array<std::uint32_t, 16> modes_{};  // the parameters (not subparameters) read so far
+  int mode_count_ = 0;
   bool discarding_ = false;
-  std::array<char, 8> device_control_{};
+  std::array<char, 8> device_control_{};  // the first bytes of a DCS string, without its controls
   std::size_t device_control_size_ = 0;
   TextState text_;
-  std::vector<std::size_t> c1_controls_;
+  std::vector<std::size_t> c1_controls_;  // where in the bytes of the last scan a C1 control ends
+  bool string_escape_held_ = false;       // an ESC inside a string, not yet given to libvterm
+  std::string input_;                     // the write being given to libvterm
+  bool repeatable_ = false;               // the last glyph has a width, so REP can repeat it
+  std::array<char, 4> held_back_{};       // an incomplete UTF-8 character from the end of a piece
+  std::size_t held_back_size_ = 0;
 };
 
 }  // namespace tambrix

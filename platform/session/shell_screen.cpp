@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <utility>
 
 #include "platform/session/plain_text.h"
@@ -15,8 +13,6 @@ namespace {
 
 // How much of a title or icon name is passed on.
 constexpr std::size_t kTitleChars = 256;
-
-bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
 
 VTermRect Clip(VTermRect rect, const CellGrid& grid) {
   rect.start_row = std::max(rect.start_row, 0);
@@ -80,94 +76,16 @@ const VTermStateCallbacks ShellScreen::kCallbacks = {
     .setlineinfo = [](int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; },
 };
 
-ShellScreen::ShellScreen(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
-  if (vterm_ == nullptr) throw std::bad_alloc();
-  vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(
-      vterm_, [](const char* bytes, std::size_t size, void* user) { Self(user).output_.append(bytes, size); },
-      this);
-  state_ = vterm_obtain_state(vterm_);
-  vterm_state_reset(state_, 1);
-  vterm_state_set_callbacks(state_, &kCallbacks, this);
+ShellScreen::ShellScreen(int rows, int columns) : model_(rows, columns, kCallbacks, this) {
   grid_.Resize(rows, columns, Cell{});
   other_.Resize(rows, columns, Cell{});
-}
-
-ShellScreen::~ShellScreen() { vterm_free(vterm_); }
-
-// Everything goes to libvterm through here, past the guard against the sequences it mishandles.
-void ShellScreen::Parse(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const SequenceGuard::Result scanned = guard_.Scan(bytes);
-    std::string_view part = bytes.substr(0, scanned.length);
-    bytes.remove_prefix(scanned.length);
-    // A C1 control in UTF-8 shows as a blank: its last byte completes U+00A0 instead, which
-    // leaves libvterm's decoder where it would have been.
-    std::string blanked;
-    if (!guard_.C1Controls().empty()) {
-      blanked = part;
-      for (const std::size_t at : guard_.C1Controls()) blanked[at] = '\xA0';
-      part = blanked;
-    }
-    switch (scanned.found) {
-      case SequenceGuard::Found::kNothing: Input(part); break;
-      case SequenceGuard::Found::kRepeat:
-        // Everything up to the final byte first, so that the glyph REP would repeat is known.
-        // With nothing libvterm could repeat without looping for ever, CAN cancels the sequence.
-        Input(part.substr(0, part.size() - 1));
-        Input(repeatable_ ? "b" : "\x18");
-        break;
-      case SequenceGuard::Found::kAlignment:
-        Input(part);
-        repeatable_ = false;  // its glyphs are not the ones REP would repeat
-        break;
-      case SequenceGuard::Found::kTooManyParameters:
-      case SequenceGuard::Found::kDeviceControlStart:
-        // CAN instead of the last byte ends what came before it.
-        Input(part.substr(0, part.size() - 1));
-        Input("\x18");
-        break;
-      case SequenceGuard::Found::kStrayControl: Input(part.substr(0, part.size() - 1)); break;
-      case SequenceGuard::Found::kDiscard: break;
-      case SequenceGuard::Found::kDeviceControlEnd: AnswerDeviceControl(guard_.DeviceControlString()); break;
-      case SequenceGuard::Found::kEscapeAfterDeviceControl: Input("\x1b"); break;
-    }
-  }
-}
-
-// Status requests (DECRQSS) reach libvterm whole and clean, and only those it answers: SGR, the
-// scroll region, the side margins, the cursor shape and character protection. Any other is
-// answered as one the terminal does not know; other DCS strings mean nothing to libvterm.
-void ShellScreen::AnswerDeviceControl(std::string_view request) {
-  static constexpr std::string_view kAnswered[] = {"$qm", "$qr", "$qs", "$q q", "$q\"q"};
-  if (std::find(std::begin(kAnswered), std::end(kAnswered), request) != std::end(kAnswered)) {
-    Input("\x1bP" + std::string(request) + "\x1b\\");
-  } else if (request.starts_with("$q")) {
-    output_ += "\x1bP0$r\x1b\\";
-  }
-}
-
-// Every write to libvterm ends with a NUL, which its parser passes over: its text handler keeps
-// the characters of a stretch of text in an array of as many as there are bytes left in the
-// write, and text after a broken UTF-8 character can decode into one more. An ESC inside a string
-// goes in the same write as the byte after it, or libvterm mis-measures the string an ST ends;
-// such an ESC at the end of a part waits for the next.
-void ShellScreen::Input(std::string_view part) {
-  if (part.empty()) return;
-  input_.clear();
-  if (string_escape_held_) input_ += '\x1b';
-  string_escape_held_ = part.back() == '\x1b' && guard_.StringEscapePending();
-  if (string_escape_held_) part.remove_suffix(1);
-  input_ += part;
-  input_ += '\0';
-  vterm_input_write(vterm_, input_.data(), input_.size());
 }
 
 // Text that will have scrolled away by the end of the piece is drawn here, straight into the
 // cells and the scrollback; the parser sees its first line, is told where the rest left the
 // cursor, and then sees the lines that push everything drawn here off the screen, so its state
 // and the screen end up as if it had seen all. That holds only from a point where libvterm
-// would draw the text the same way (see TakesPlainText).
+// would draw the text the same way (see VtermModel::DrawsPlainTextAsItself).
 //
 // libvterm decodes text in ways that depend on where its writes end, so the bytes it sees are
 // written in the same stretches as without the shortcut, except after the CR LF that ends a line
@@ -182,67 +100,23 @@ void ShellScreen::Write(std::string_view bytes) {
     if (!text) break;
     const std::size_t skip = scanned + text->skip;
     const std::size_t cut = scanned + text->cut;
-    Parse(bytes.substr(parsed, skip - parsed));
+    model_.Parse(bytes.substr(parsed, skip - parsed));
     parsed = skip;
     scanned += text->end;
-    if (!TakesPlainText()) continue;
+    if (!model_.DrawsPlainTextAsItself(cursor_.row)) continue;
     TextCursor cursor{cursor_.row, cursor_.col};
     bells_ += DrawPlainText(bytes.substr(skip, cut - skip), grid_, cursor, pen_, ErasedCell(),
                             alternate_ ? nullptr : &scrollback_);
     // The text leaves the cursor at the start of the bottom row.
     char move[24];
     const int size = std::snprintf(move, sizeof move, "\x1b[%d;1H", grid_.rows);
-    Parse({move, static_cast<std::size_t>(size)});
+    model_.Parse({move, static_cast<std::size_t>(size)});
     parsed = cut;
   }
-  Parse(bytes.substr(parsed));
+  model_.Parse(bytes.substr(parsed));
 }
 
-// Whether libvterm would draw plain text from here on as DrawPlainText does: the text state the
-// guard follows is plain, and libvterm reports (DECRQSS, DECRQM; the answers are kept from the
-// shell) the whole screen as the scroll region and margins and automatic wrap on, and no row
-// from the cursor down is of double width or height.
-bool ShellScreen::TakesPlainText() {
-  if (!guard_.AtGround() || !guard_.text().Plain()) return false;
-  static constexpr std::string_view kQuery = "\x1bP$qr\x1b\\\x1bP$qs\x1b\\\x1b[?7$p";
-  char plain[64];
-  const int size = std::snprintf(plain, sizeof plain, "\x1bP1$r1;%dr\x1b\\\x1bP1$r1;%ds\x1b\\\x1b[?7;1$y",
-                                 grid_.rows, grid_.columns);
-  const std::size_t before = output_.size();
-  vterm_input_write(vterm_, kQuery.data(), kQuery.size());
-  const bool whole = std::string_view(output_).substr(before) == std::string_view(plain, size);
-  output_.resize(before);
-  if (!whole) return false;
-  for (int row = cursor_.row; row < grid_.rows; ++row) {
-    const VTermLineInfo* line = vterm_state_get_lineinfo(state_, row);
-    if (line->doublewidth || line->doubleheight) return false;
-  }
-  return true;
-}
-
-// libvterm decodes UTF-8 across pieces only in some cases (a sequence cut after other text comes
-// out as U+FFFD), so a cut sequence is kept here and finished with the next piece.
-void ShellScreen::Feed(std::string_view bytes) {
-  if (held_back_size_ > 0) {
-    std::size_t used = 0;
-    while (IncompleteUtf8Tail({held_back_, held_back_size_}) > 0 && used < bytes.size() &&
-           IsContinuation(bytes[used])) {
-      held_back_[held_back_size_++] = bytes[used++];
-    }
-    const bool incomplete = IncompleteUtf8Tail({held_back_, held_back_size_}) > 0;
-    if (incomplete && used == bytes.size()) return;
-    // A sequence broken off by a byte that cannot continue it is one bad character.
-    Parse(incomplete ? kUtf8Replacement : std::string_view(held_back_, held_back_size_));
-    held_back_size_ = 0;
-    bytes.remove_prefix(used);
-  }
-  const std::size_t tail = IncompleteUtf8Tail(bytes);
-  Write(bytes.substr(0, bytes.size() - tail));
-  std::memcpy(held_back_, bytes.data() + bytes.size() - tail, tail);
-  held_back_size_ = tail;
-}
-
-std::string ShellScreen::TakeOutput() { return std::exchange(output_, {}); }
+void ShellScreen::Feed(std::string_view bytes) { Write(model_.WholeCharacters(bytes)); }
 
 int ShellScreen::TakeBells() { return std::exchange(bells_, 0); }
 
@@ -264,8 +138,8 @@ Cell ShellScreen::ErasedCell() const {
 
 int ShellScreen::PutGlyph(const VTermGlyphInfo& info, VTermPos pos) {
   // A combining mark with no glyph to combine with takes no cell.
-  repeatable_ = info.width > 0;
-  if (!repeatable_ || pos.row < 0 || pos.row >= grid_.rows || pos.col < 0 || pos.col >= grid_.columns) return 1;
+  if (info.width <= 0 || pos.row < 0 || pos.row >= grid_.rows || pos.col < 0 || pos.col >= grid_.columns)
+    return 1;
   Cell& cell = grid_.At(pos.row, pos.col);
   cell.chars = {};
   for (int i = 0; i < kMaxCellChars && info.chars[i] != 0; ++i) cell.chars[i] = info.chars[i];
@@ -403,7 +277,7 @@ void ShellScreen::SwitchScreen(bool alternate) {
 
 void ShellScreen::Resize(int rows, int columns) {
   if (rows == grid_.rows && columns == grid_.columns) return;
-  vterm_set_size(vterm_, rows, columns);
+  model_.Resize(rows, columns);
 }
 
 // libvterm asks before it moves the cursor: rows above a cursor that would fall off the new

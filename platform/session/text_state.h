@@ -12,6 +12,7 @@ namespace tambrix {
 // text.
 inline bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// Part of the libvterm model (vterm_model.h), kept by the SequenceGuard.
 // What libvterm 0.1.4, in UTF-8 mode, will do with the next plain text, followed byte by byte
 // from the text, controls and escape sequences it is given, so that the shell screen knows when
 // it may draw text without it.

@@ -425,6 +425,10 @@ TEST_F(ShellScreenTest, CursorPositionVisibilityAndShape) {
   EXPECT_EQ(screen.CursorStyle(), 2);
   screen.Feed("\x1b[5 q");
   EXPECT_EQ(screen.CursorStyle(), 5);
+  screen.Feed("\x1b[0 q");  // the terminal's own again, not libvterm's blinking block
+  EXPECT_EQ(screen.CursorStyle(), 0);
+  screen.Feed("\x1b[6 q\x1b[!p");  // and after the soft reset the reset command sends
+  EXPECT_EQ(screen.CursorStyle(), 0);
 }
 
 TEST_F(ShellScreenTest, TitlesAndMouseModesAreKeptPrintable) {
@@ -437,6 +441,41 @@ TEST_F(ShellScreenTest, TitlesAndMouseModesAreKeptPrintable) {
   EXPECT_EQ(screen.requests().mouse, VTERM_PROP_MOUSE_DRAG);
   screen.Feed("\x1b[?1002l");
   EXPECT_EQ(screen.requests().mouse, VTERM_PROP_MOUSE_NONE);
+}
+
+// libvterm applied only the first mode of a sequence that sets several.
+TEST_F(ShellScreenTest, EveryModeOfOneSequenceIsSet) {
+  screen.Feed("\x1b[?1006;1000h");  // as ncurses turns mouse reporting on
+  EXPECT_EQ(screen.requests().mouse, VTERM_PROP_MOUSE_CLICK);
+  screen.TakeOutput();
+  screen.Feed("\x1b[?1006$p\x1b[?1000$p");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[?1006;1$y\x1b[?1000;1$y");
+  screen.Feed("\x1b[?1000;1006;25l");
+  EXPECT_EQ(screen.requests().mouse, VTERM_PROP_MOUSE_NONE);
+  EXPECT_FALSE(screen.CursorVisible());
+  screen.Feed("\x1b[?1006$p");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[?1006;2$y");
+}
+
+// libvterm's full reset left mouse reporting on, its own idea of the alternate screen off
+// without a word, and a blinking block for the cursor: after it the screen reports what a fresh
+// one does.
+TEST_F(ShellScreenTest, FullResetEndsMouseReportingAndTheAlternateScreen) {
+  const ShellScreen fresh(25, 80);
+  screen.Feed("main\x1b[?1049h\x1b[?1002h\x1b[?1006h\x1b[?25l\x1b[4 qalternate");
+  ASSERT_TRUE(screen.AlternateScreen());
+  screen.Feed("\x1b" "c");
+  EXPECT_EQ(screen.requests(), fresh.requests());
+  EXPECT_FALSE(screen.AlternateScreen());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorStyle(), fresh.CursorStyle());
+  EXPECT_TRUE(screen.grid().cells == fresh.grid().cells);
+  ExpectCursor(1, 1);
+  screen.TakeOutput();
+  screen.Feed("\x1b[?1002$p\x1b[?1006$p\x1b[?1047$p");
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[?1002;2$y\x1b[?1006;2$y\x1b[?1047;2$y");
+  screen.Feed("x\x1b[?1049h\x1b[?1049l");  // the screens still come and go
+  EXPECT_EQ(Row(1), "x");
 }
 
 // Rows that would put the cursor below a new bottom leave through the top into the history;

@@ -8,15 +8,19 @@
 namespace tambrix {
 namespace {
 
-// The guard follows libvterm's text state through everything it scans; each piece is scanned as
+class Ignored : public LibvtermWrites {
+  void ToLibvterm(std::string_view) override {}
+  void ToShell(std::string_view) override {}
+  void TerminalsOwnCursorShape() override {}
+};
+
+// The guard follows libvterm's text state through everything it parses; each piece is parsed as
 // one write would be.
-SequenceGuard Scanned(const std::vector<std::string>& pieces) {
-  SequenceGuard guard;
-  for (const std::string& piece : pieces) {
-    std::string_view rest = piece;
-    while (!rest.empty()) rest.remove_prefix(guard.Scan(rest).length);
-  }
-  return guard;
+bool PlainAfter(const std::vector<std::string>& pieces) {
+  Ignored ignored;
+  SequenceGuard guard(ignored);
+  for (const std::string& piece : pieces) guard.Parse(piece);
+  return guard.text().Plain();
 }
 
 TEST(TextState, PlainOnlyWhileTextWouldBeDrawnAsItself) {
@@ -39,7 +43,9 @@ TEST(TextState, PlainOnlyWhileTextWouldBeDrawnAsItself) {
       {{"\x1bNx"}, true},
       {{"\x1b[4h"}, false},
       {{"\x1b[4h\x1b[4l"}, true},
-      {{"\x1b[3;20h"}, false},
+      {{"\x1b[3;20h"}, false},  // libvterm is given each mode
+      {{"\x1b[3;20h\x1b[20;3l"}, true},
+      {{"\x1b[1:4h"}, true},          // a subparameter is no mode
       {{"\x1b[2147483652h"}, false},  // libvterm keeps 31 bits of a parameter
       {{"\x1b[?4h"}, true},           // a DEC mode: not insert
       {{"\x1b[4$h"}, true},           // an intermediate: not SM
@@ -60,7 +66,7 @@ TEST(TextState, PlainOnlyWhileTextWouldBeDrawnAsItself) {
       {{"P\xCD\r\xCD\r\xCD[["}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Scanned(c.pieces).text().Plain(), c.plain) << ::testing::PrintToString(c.pieces);
+    EXPECT_EQ(PlainAfter(c.pieces), c.plain) << ::testing::PrintToString(c.pieces);
   }
 }
 
