@@ -36,7 +36,8 @@ void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
   LoadList(h.files, "C:\\TAMBRIX.DAT", list, position);
   Check(list.count >= 0 && list.count <= capacity);
   Check(list.entries.size() == static_cast<std::size_t>(capacity) + 1);
-  std::size_t kept = list.unloaded.size();
+  const std::string unread = bytes.substr(std::min<std::size_t>(list.unread_from, bytes.size()));
+  std::size_t kept = unread.size();
   for (const std::string& entry : list.entries) kept += entry.size();
   Check(kept <= bytes.size());
 
@@ -47,12 +48,13 @@ void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
   Check(again.count == list.count);
   Check(again.entries == list.entries);
   // A save drops a closing end-of-file mark with nothing after it, and keeps every other byte.
-  const bool mark_dropped = !list.unloaded.empty() && list.unloaded.back() == '\x1A' &&
-                            again.unloaded == list.unloaded.substr(0, list.unloaded.size() - 1);
-  Check(again.unloaded == list.unloaded || mark_dropped);
+  const std::string saved = testing_support::ReadBytes(h.folder / "tambrix.dat");
+  const std::string unread_again = saved.substr(std::min<std::size_t>(again.unread_from, saved.size()));
+  const bool mark_dropped =
+      !unread.empty() && unread.back() == '\x1A' && unread_again == unread.substr(0, unread.size() - 1);
+  Check(unread_again == unread || mark_dropped);
 
   // What a save writes reads back as itself: a second save changes nothing.
-  const std::string saved = testing_support::ReadBytes(h.folder / "tambrix.dat");
   SaveList(h.files, "C:\\TAMBRIX.DAT", again);
   Check(testing_support::ReadBytes(h.folder / "tambrix.dat") == saved);
 }

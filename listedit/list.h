@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +20,11 @@ struct List {
   int capacity = 0;
   int count = 1;  // entries 1..count are the lines of the list
 
-  // What the last load left unread: the bytes of the file after the last line it loaded (lines
-  // beyond the capacity; a 0x1A and whatever follows it). Not part of the list, but written back
-  // after it, so a save never drops them.
-  std::string unloaded;
+  // Where the part of the file that the last load left unread begins: the bytes after the last
+  // line it loaded (lines beyond the capacity or beyond what a load reads at most; a 0x1A and
+  // whatever follows it). Not part of the list and never held in memory, but carried from the file
+  // into the save after the list, so a save never drops them.
+  std::uint64_t unread_from = 0;
   // How the file ends its lines, and so how the save ends them: CR LF, or LF for a file a Linux
   // tool wrote.
   std::string line_end = "\r\n";
