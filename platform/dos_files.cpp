@@ -253,7 +253,7 @@ std::optional<FoundFile> DosFiles::FindFile(std::string_view path) {
 int DosFiles::Open(std::string_view path, OpenMode mode) {
   const std::string host = drives_.Resolve(path).native();
   // Whoever reads or replaces a file first finishes a save of it that a crash cut short.
-  if (mode == OpenMode::kRead || mode == OpenMode::kReplace) FinishInterruptedSaveOf(host);
+  if (mode == OpenMode::kRead || mode == OpenMode::kReplace) FinishInterruptedSaveAt(host);
   if (mode == OpenMode::kReplace) return OpenReplacement(host);
 
   int flags = 0;
@@ -280,7 +280,13 @@ void DosFiles::KillAfterWriting(std::string_view path, std::uint64_t bytes) {
   write_faults_[drives_.Resolve(path).native()] = {.bytes = bytes, .kill = true};
 }
 
-void DosFiles::FinishInterruptedSaveOf(const std::string& host) {
+void DosFiles::FinishInterruptedSaveOf(std::string_view path) {
+  try {
+    FinishInterruptedSaveAt(drives_.Resolve(path).native());
+  } catch (const DosError&) {}
+}
+
+void DosFiles::FinishInterruptedSaveAt(const std::string& host) {
   if (std::optional<std::string> said = FinishInterruptedSave(host, drives_.StateFolder())) {
     notices_.push_back(std::move(*said));
   }

@@ -126,8 +126,11 @@ class DosFiles {
   // process is killed (SIGKILL) right there, as a crash would end it.
   void KillAfterWriting(std::string_view path, std::uint64_t bytes);
 
+  // Finishes a save of the file at `path` that a crash cut short (see SaveRecovery), as every
+  // opening for reading or replacing does first; any failure to find the file counts as no save.
+  void FinishInterruptedSaveOf(std::string_view path);
   // What the file services did on their own that the user should hear of (a save that a crash
-  // interrupted, finished before the file was opened): lines for standard error, each given once.
+  // interrupted, finished): lines for standard error, each given once.
   std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
 
  private:
@@ -157,8 +160,8 @@ class DosFiles {
   void DropReadAhead(OpenFile& file);  // puts the host position back where the reader stands
   int OpenReplacement(const std::string& target);
   int OpenInPlace(const std::string& target);
-  // Finishes a save of the file that a crash interrupted, noting what was done.
-  void FinishInterruptedSaveOf(const std::string& host);
+  // The same for a host path, noting what was done.
+  void FinishInterruptedSaveAt(const std::string& host);
   // Stores bytes at the file's position, or at `at`; returns the count stored, short when the disk
   // is full. `new_space`: whether they take space the file does not hold yet.
   std::size_t Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at, bool new_space);

@@ -30,7 +30,7 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   popup.editor_segment = DisplaySegment(tk);
   popup.screen = SaveScreen(tk);
   popup.search.phrase = CaptureCursorLine(tk, popup.cursor_row, popup.cursor_column);
-  popup.list_file = state.data_directory + "tambrix.dat";
+  popup.list_file = state.ListFilePath();
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
   }

@@ -20,6 +20,8 @@ struct ProgramState {
   std::string swap_name{};
   std::string data_directory{};  // ends with a backslash; the list file's name follows it
   RegisterImage regs{};
+
+  std::string ListFilePath() const { return data_directory + "tambrix.dat"; }
 };
 
 // The installed-test code (AX = DX) and a resident copy's answer.

@@ -18,6 +18,7 @@
 #include "resident/titles.h"
 #include "resident_world.h"
 #include "support/capabilities.h"
+#include "support/interrupted_save.h"
 #include "support/printer_port.h"
 
 namespace tambrix {
@@ -284,6 +285,29 @@ TEST(TambrixScenario, APopUpThatChangesNothingLeavesAnyListFileAsItWas) {
   t.PopUp().Esc().Extended(scan::kDown, 50).Extended(scan::kPgUp, 4).Extended(scan::kX);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_EQ(t.ListFile(), list);
+}
+
+// A save of the list that a crash cut short: finished at the start and said below the banner, and
+// finished by the next pop-up's reading and said once the terminal is the user's again.
+TEST(TambrixScenario, ASaveCutShortByACrashIsFinishedAtStartAndBeforeThePopUpReads) {
+  Tambrix t;
+  const std::filesystem::path list = t.Drive("tambrix.dat");
+  t.WriteListFile("old one\r\nold two\r\n");
+  ASSERT_TRUE(testing_support::DieWhileSaving(list, "torn", t.drives.StateFolder()));
+  std::string at_start;
+  std::string shown;
+  t.Then([&](Pc&) {
+    at_start = t.world.standard_error;
+    ASSERT_TRUE(testing_support::DieWhileSaving(list, "new one\r\n", t.drives.StateFolder(), true));
+  });
+  t.PopUp().Esc().Then([&](Pc& pc) { shown = RowText(pc, 3); }).Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  const std::string said = "tambrix: a save of " + list.native();
+  EXPECT_EQ(at_start, said + " was interrupted; the file is back as it was before that save\n");
+  EXPECT_TRUE(Shows(shown, "new one")) << shown;
+  EXPECT_EQ(t.world.afterwards,
+            said + " was interrupted after it had written the file whole; the new contents stay\n");
+  EXPECT_EQ(t.ListFile(), "new one\r\n");
 }
 
 TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
