@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/dos_files.h"
@@ -25,7 +26,8 @@ void ForEachBlock(int fd, std::uint64_t from, std::uint64_t length,
 }
 
 bool AllZero(std::string_view block) {
-  return std::all_of(block.begin(), block.end(), [](char c) { return c == '\0'; });
+  // Each byte equals the one after it, and the first is zero.
+  return block.empty() || (block.front() == '\0' && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0);
 }
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t at) {

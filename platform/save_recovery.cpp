@@ -42,11 +42,17 @@ std::string RecoveryName(dev_t device, ino_t inode) {
   return ".tambrix-recovery-" + std::to_string(device) + "-" + std::to_string(inode);
 }
 
-// A new recovery file in the folder, owner-only and locked; -1 (errno set) when the folder takes none.
+// A new recovery file under the path, owner-only and locked; -1 (errno set) when the folder takes
+// none. A reader in another session may find the file before it is locked, take it for one that a
+// crash cut short and remove it; the lock waits for that reader, and the file is made again.
+// Where files cannot be locked, saves go on without.
 int CreateIn(const fs::path& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) flock(fd, LOCK_EX);
-  return fd;
+  for (;;) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
+    close(fd);
+  }
 }
 
 // Tambrix's state folder, made owner-only when it is new.
