@@ -11,10 +11,11 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr char kEndOfFile = 0x1A;
-// The most text a load reads. The lines that would go beyond it stay unread, like those beyond the
-// capacity, so a huge file (a line of a gigabyte, or a long run of zero bytes) costs no more memory
-// than a full list of long entries.
+// The most text a load reads, and the longest line it reads. A line that would go beyond either
+// stays unread with all after it, like the lines beyond the capacity, so a huge file (a line of a
+// gigabyte, or a long run of zero bytes) costs little more memory than a full list of long entries.
 constexpr std::size_t kLoadBudget = 4 * 1024 * 1024;
+constexpr std::size_t kLongestLine = 1024 * 1024;
 
 // Runs a piece of list-file work with its DOS errors and memory exhaustion turned into failures.
 template <typename Work>
@@ -130,8 +131,9 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
     std::size_t budget = kLoadBudget;
     while (lines < list.capacity && !files.AtEnd(file.handle())) {
       const std::uint64_t start = files.Position(file.handle());
-      std::string line = files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', budget).value_or(std::string());
-      if (line.size() >= budget) {  // this line and all after it stay unread
+      const std::size_t longest = std::min(budget, kLongestLine);
+      std::string line = files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', longest).value_or(std::string());
+      if (line.size() >= longest) {  // this line and all after it stay unread
         files.Seek(file.handle(), start);
         break;
       }

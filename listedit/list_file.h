@@ -26,8 +26,8 @@ void ResetList(List& list, int capacity = kListCapacity);
 bool ListFileExists(DosFiles& files, std::string_view path);
 
 // Reads the list file into the list: at most the capacity's number of lines, each in the text read
-// form, or at LF ends for a file that holds LFs and no CR at all, and at most a few megabytes of
-// text (a line that would go beyond them is not read). Entry count := lines read; the editor
+// form, or at LF ends for a file that holds LFs and no CR at all, and at most 4 MiB of text in
+// lines of less than 1 MiB (a line that would go beyond either is not read, nor any after it). Entry count := lines read; the editor
 // starts on entry 1, row 3, column 0. A failure leaves the entries read so far and the entry count as it was.
 // Where the load stopped is kept in the list (list.unread_from) for the next save.
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position);

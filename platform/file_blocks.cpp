@@ -1,6 +1,7 @@
 #include "platform/file_blocks.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +15,25 @@ namespace tambrix {
 
 void ForEachBlock(int fd, std::uint64_t from, std::uint64_t length,
                   const std::function<bool(std::string_view block, std::uint64_t offset)>& take) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw DosErrorFromErrno(errno, HostOperation::kRead);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
   std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kBlockBytes)), '\0');
+  const std::string zeros(block.size(), '\0');
   for (std::uint64_t done = 0; done < length;) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, block.size()));
-    const ssize_t got = pread(fd, block.data(), want, static_cast<off_t>(from + done));
+    const std::uint64_t at = from + done;
+    if (at >= size) throw DosErrorFromErrno(EIO, HostOperation::kRead);
+    auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, block.size()));
+    // A hole, where the file system tells of one, is zeros that need no reading.
+    const off_t data = lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+    if (data > static_cast<off_t>(at) || (data < 0 && errno == ENXIO)) {
+      const std::uint64_t hole_end = data < 0 ? size : static_cast<std::uint64_t>(data);
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(want, hole_end - at));
+      if (!take(std::string_view(zeros).substr(0, want), done)) return;
+      done += want;
+      continue;
+    }
+    const ssize_t got = pread(fd, block.data(), want, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) throw DosErrorFromErrno(got < 0 ? errno : EIO, HostOperation::kRead);
     if (!take(std::string_view(block).substr(0, static_cast<std::size_t>(got)), done)) return;

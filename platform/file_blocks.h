@@ -14,8 +14,9 @@ namespace tambrix {
 inline constexpr std::size_t kBlockBytes = 64 * 1024;
 
 // Hands the bytes [from, from + length) of the file open at `fd` to `take` block by block, with
-// each block's offset from `from`; `take` returns false to stop early. Throws DosError when a read
-// fails or the file ends before the range does.
+// each block's offset from `from`; `take` returns false to stop early. Holes are handed as blocks of
+// zeros without being read. Moves the file's position. Throws DosError when a read fails or the
+// file ends before the range does.
 void ForEachBlock(int fd, std::uint64_t from, std::uint64_t length,
                   const std::function<bool(std::string_view block, std::uint64_t offset)>& take);
 

@@ -201,6 +201,7 @@ TEST_F(CrashSafeSaveTest, LinesBeyondWhatTheLoadReadsKeepTheirPlace) {
       {"beyond the capacity", many, kListCapacity},
       {"a line too long in the middle", Numbered("a", 3) + huge_line + Numbered("b", 3), 3},
       {"lines of LF", "a\nb\n" + std::string(5 << 20, 'y') + "\nc\n", 2},
+      {"lines that together pass the most text read", Numbered(std::string(600'000, 'z'), 8), 6},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
