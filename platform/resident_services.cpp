@@ -124,7 +124,9 @@ std::optional<WakeReason> ResidentServices::WakeUp(std::string& image, RegisterI
     // Not even a new swap file could be made: this wake does not happen, and the next one tries
     // again. A caller of the installed test hears that the copy is busy.
     host_.ReportOnStandardError(kHaltMessage);
-    AnswerCaller({.ax = 0});
+    RegisterImage busy = caller_regs_;
+    busy.ax = 0;
+    AnswerCaller(busy);
     return std::nullopt;
   }
   awake_ = true;

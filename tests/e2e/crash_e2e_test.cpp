@@ -97,5 +97,28 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
   EXPECT_GT(while_writing_over, 0) << "no kill landed while the list was written over: the test proves nothing";
 }
 
+// The swap file removed, then cut short, under a sleeping session: each next hot key pops up as
+// ever, over a swap file made anew.
+TEST(CrashEndToEnd, ASwapFileRemovedOrCutShortUnderASleepingSessionIsMadeAnewAtTheHotKey) {
+  World world;
+  auto driver = StartSession(world);
+  const fs::path swap = world.drive_c() / "TAMBRIX.SWP";
+  ASSERT_TRUE(fs::exists(swap));
+  for (const bool remove : {true, false}) {
+    SCOPED_TRACE(remove ? "removed" : "cut short");
+    if (remove) {
+      fs::remove(swap);
+    } else {
+      fs::resize_file(swap, 10);
+    }
+    OpenEditor(*driver);
+    driver->Send(keys::kAltX);
+    ASSERT_TRUE(driver->WaitFor([&] { return driver->ScreenText().find(kLegend) == std::string::npos; }))
+        << driver->ScreenText();
+    EXPECT_EQ(driver->ScreenText().find("HALT"), std::string::npos) << driver->ScreenText();
+    EXPECT_GT(fs::file_size(swap), 10U);
+  }
+}
+
 }  // namespace
 }  // namespace tambrix::e2e
