@@ -66,7 +66,8 @@ std::uint64_t CarriedLength(DosFiles& files, std::string_view path, std::uint64_
   if (files.Read(file.handle(), 1) != std::string(1, kEndOfFile)) return size - from;
   files.Seek(file.handle(), from);
   for (std::uint64_t left = size - 1 - from; left > 0;) {
-    const std::string chunk = files.Read(file.handle(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
+    const std::string chunk =
+        files.Read(file.handle(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
     if (chunk.empty()) break;
     if (chunk.find(kEndOfFile) != std::string::npos) return size - from;
     left -= chunk.size();
@@ -132,7 +133,8 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
     while (lines < list.capacity && !files.AtEnd(file.handle())) {
       const std::uint64_t start = files.Position(file.handle());
       const std::size_t longest = std::min(budget, kLongestLine);
-      std::string line = files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', longest).value_or(std::string());
+      std::string line =
+          files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', longest).value_or(std::string());
       if (line.size() >= longest) {  // this line and all after it stay unread
         files.Seek(file.handle(), start);
         break;

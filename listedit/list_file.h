@@ -27,9 +27,10 @@ bool ListFileExists(DosFiles& files, std::string_view path);
 
 // Reads the list file into the list: at most the capacity's number of lines, each in the text read
 // form, or at LF ends for a file that holds LFs and no CR at all, and at most 4 MiB of text in
-// lines of less than 1 MiB (a line that would go beyond either is not read, nor any after it). Entry count := lines read; the editor
-// starts on entry 1, row 3, column 0. A failure leaves the entries read so far and the entry count as it was.
-// Where the load stopped is kept in the list (list.unread_from) for the next save.
+// lines of less than 1 MiB (a line that would go beyond either is not read, nor any after it).
+// Entry count := lines read; the editor starts on entry 1, row 3, column 0. A failure leaves the
+// entries read so far and the entry count as it was. Where the load stopped is kept in the list
+// (list.unread_from) for the next save.
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position);
 
 // Writes entries 1 to the entry count, each followed by the line end the loaded file used (CR

@@ -554,19 +554,23 @@ void DosFiles::WriteOver(OpenFile& file, SaveRecovery& recovery) {
   auto store = [&](std::string_view bytes, std::uint64_t at) {
     const std::size_t over_old = at >= old_size ? 0 : std::min<std::uint64_t>(bytes.size(), old_size - at);
     if (Store(file, bytes.substr(0, over_old), static_cast<off_t>(at), false) < over_old ||
-        Store(file, bytes.substr(over_old), static_cast<off_t>(at + over_old), true) < bytes.size() - over_old) {
+        Store(file, bytes.substr(over_old), static_cast<off_t>(at + over_old), true) <
+            bytes.size() - over_old) {
       throw DosError{dos_error::kDiskFull};
     }
   };
   const std::string& fresh = file.pending;
   store(fresh, 0);
-  recovery.ForEachOldBlock(file.carry_from, file.carry_length, [&](std::string_view block, std::uint64_t offset) {
+  // The carried part follows, from the recovery file: zeros over old bytes become a hole where
+  // the file system can make one.
+  auto carry = [&](std::string_view block, std::uint64_t offset) {
     const std::uint64_t at = fresh.size() + offset;
-    if (!(at + block.size() <= old_size && AllZero(block) && WriteBlockOver(file.fd, block, static_cast<off_t>(at)))) {
-      store(block, at);
-    }
+    const bool hole = at + block.size() <= old_size && AllZero(block) &&
+                      WriteBlockOver(file.fd, block, static_cast<off_t>(at));
+    if (!hole) store(block, at);
     return true;
-  });
+  };
+  recovery.ForEachOldBlock(file.carry_from, file.carry_length, carry);
   const auto new_size = static_cast<off_t>(fresh.size() + file.carry_length);
   if (ftruncate(file.fd, new_size) != 0 || fsync(file.fd) != 0) {
     throw DiskFull(errno) ? DosError{dos_error::kDiskFull} : DosErrorFromErrno(errno, HostOperation::kWrite);

@@ -43,7 +43,8 @@ void ForEachBlock(int fd, std::uint64_t from, std::uint64_t length,
 
 bool AllZero(std::string_view block) {
   // Each byte equals the one after it, and the first is zero.
-  return block.empty() || (block.front() == '\0' && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0);
+  return block.empty() ||
+         (block.front() == '\0' && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0);
 }
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t at) {

@@ -139,7 +139,7 @@ class ResidentServices {
   std::string first_swap_name_;
   std::string interrupted_;        // the interrupted program's half, kept in the process too
   std::string swap_trouble_told_;  // the cause of the last swap file that could not be made
-  bool awake_ = true;  // the program runs from its start until it installs
+  bool awake_ = true;              // the program runs from its start until it installs
   bool armed_ = false;
   std::optional<WakeReason> wake_;
   WakeReason last_wake_ = WakeReason::kHotKey;

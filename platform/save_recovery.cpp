@@ -79,7 +79,8 @@ int OpenIdleRecovery(const fs::path& path) {
 }
 
 bool ReadHeader(int fd, Header& header) {
-  return pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) && header.magic == kMagic;
+  return pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+         header.magic == kMagic;
 }
 
 // Puts the old bytes held by the recovery file `from` back into `to`; false when it cannot.
@@ -126,11 +127,8 @@ SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state
   } catch (const DosError&) {
     fail(EIO);
   }
-  Header header{.magic = kMagic,
-                .state = kWriting,
-                .device = info.st_dev,
-                .inode = info.st_ino,
-                .old_size = old_size_};
+  Header header{
+      .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
   if (ftruncate(fd_, kDataAt + static_cast<off_t>(old_size_)) != 0 || fsync(fd_) != 0 ||
       !WriteAllAt(fd_, std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0) ||
       fsync(fd_) != 0) {

@@ -28,7 +28,8 @@ enum class Left { kNothing, kRecoveryCutShort, kRecovery };
 Left WhatTheSaveLeft(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (!entry.path().filename().native().starts_with(".tambrix-recovery-")) continue;
-    return ReadBytes(entry.path()).starts_with("Tambrix recovery") ? Left::kRecovery : Left::kRecoveryCutShort;
+    return ReadBytes(entry.path()).starts_with("Tambrix recovery") ? Left::kRecovery
+                                                                   : Left::kRecoveryCutShort;
   }
   return Left::kNothing;
 }
@@ -93,8 +94,10 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
   }
   RecordProperty("kills", kKills);
   RecordProperty("while_writing_over", while_writing_over);
-  std::cout << "[ kills ] " << kKills << " kills, " << while_writing_over << " while the list was written over\n";
-  EXPECT_GT(while_writing_over, 0) << "no kill landed while the list was written over: the test proves nothing";
+  std::cout << "[ kills ] " << kKills << " kills, " << while_writing_over
+            << " while the list was written over\n";
+  EXPECT_GT(while_writing_over, 0)
+      << "no kill landed while the list was written over: the test proves nothing";
 }
 
 // The swap file removed, then cut short, under a sleeping session: each next hot key pops up as
