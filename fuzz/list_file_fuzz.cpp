@@ -3,6 +3,7 @@
 // second save writes the same bytes as the first. Then the same for the list with one entry
 // edited, in a UTF-8 locale: a UTF-8 or ASCII list keeps its edited entry's untouched characters
 // and its typed ones through a save and a load.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void SaveAndCheck(Harness& h, const List& list, int capacity) {
+// `unread`: the bytes the list's load left unread, which every save carries over.
+void SaveAndCheck(Harness& h, const List& list, int capacity, const std::string& unread) {
   EditorPosition position;
   SaveList(h.files, "C:\\TAMBRIX.DAT", list);
   List again;
@@ -45,25 +47,26 @@ void SaveAndCheck(Harness& h, const List& list, int capacity) {
     for (int i = 1; i <= list.count; ++i) Check(again.Entry(i) == list.Entry(i));
   }
   // A save drops a closing end-of-file mark with nothing after it, and keeps every other byte.
-  const bool mark_dropped = !list.unloaded.empty() && list.unloaded.back() == '\x1A' &&
-                            again.unloaded == list.unloaded.substr(0, list.unloaded.size() - 1);
-  Check(again.unloaded == list.unloaded || mark_dropped);
+  const std::string saved = testing_support::ReadBytes(h.folder / "tambrix.dat");
+  const std::string unread_again = saved.substr(std::min<std::size_t>(again.unread_from, saved.size()));
+  const bool mark_dropped =
+      !unread.empty() && unread.back() == '\x1A' && unread_again == unread.substr(0, unread.size() - 1);
+  Check(unread_again == unread || mark_dropped);
 
   // What a save writes reads back as itself: a second save changes nothing.
-  const std::string saved = testing_support::ReadBytes(h.folder / "tambrix.dat");
   SaveList(h.files, "C:\\TAMBRIX.DAT", again);
   Check(testing_support::ReadBytes(h.folder / "tambrix.dat") == saved);
 }
 
 // Typed text in the middle of entry 1: a code page 437 letter and the LF glyph, and the CR glyph
 // where the list can keep it (a code page 437 list cannot: a CR ends its line in either form).
-void EditAndCheck(Harness& h, List& list, int capacity) {
+void EditAndCheck(Harness& h, List& list, int capacity, const std::string& unread) {
   if (list.count < 1) return;
   list.utf8_locale = true;
   std::string text = list.Entry(1);
   text.insert(text.size() / 2, list.encoding == ListEncoding::kCp437 ? "\x82\n" : "\x82\r\n");
   ReplaceEntryText(list.At(1), text);
-  SaveAndCheck(h, list, capacity);
+  SaveAndCheck(h, list, capacity, unread);
 }
 
 void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
@@ -74,13 +77,14 @@ void LoadAndSave(Harness& h, const std::string& bytes, int capacity) {
   LoadList(h.files, "C:\\TAMBRIX.DAT", list, position);
   Check(list.count >= 0 && list.count <= capacity);
   Check(list.entries.size() == static_cast<std::size_t>(capacity) + 1);
-  std::size_t kept = list.unloaded.size();
+  const std::string unread = bytes.substr(std::min<std::size_t>(list.unread_from, bytes.size()));
+  std::size_t kept = unread.size();
   for (const ListEntry& entry : list.entries)
     kept += entry.original ? entry.original->size() : entry.text.size();
   Check(kept <= bytes.size());
 
-  SaveAndCheck(h, list, capacity);
-  EditAndCheck(h, list, capacity);
+  SaveAndCheck(h, list, capacity, unread);
+  EditAndCheck(h, list, capacity, unread);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ struct ListEntry {
 enum class ListEncoding { kAscii, kCp437, kUtf8 };
 
 // What this pop-up knows of the list file: its stamp (nothing when there was no file) and a hash
-// of its bytes, which tells a rewrite of the same size within one tick of the file system's
-// clock.
+// of the bytes its load read (those before List::unread_from), which tells a rewrite of the same
+// size within one tick of the file system's clock.
 struct ListFileSight {
   std::optional<FileStamp> stamp;
   std::uint64_t hash = 0;
@@ -46,10 +46,11 @@ struct List {
   int capacity = 0;
   int count = 1;  // entries 1..count are the lines of the list
 
-  // What the last load left unread: the bytes of the file after the last line it loaded (lines
-  // beyond the capacity; a 0x1A and whatever follows it). Not part of the list, but written back
-  // after it, so a save never drops them.
-  std::string unloaded;
+  // Where the part of the file that the last load left unread begins: the bytes after the last
+  // line it loaded (lines beyond the capacity or beyond what a load reads at most; a 0x1A and
+  // whatever follows it). Not part of the list and never held in memory, but carried from the file
+  // into the save after the list, so a save never drops them.
+  std::uint64_t unread_from = 0;
   // How the file ends its lines, and so how the save ends them: CR LF, or LF for a file a Linux
   // tool wrote.
   std::string line_end = "\r\n";

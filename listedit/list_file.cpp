@@ -13,14 +13,11 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr char kEndOfFile = 0x1A;
-
-// What a save writes after the list of what its load left unread. An end-of-file mark with nothing
-// after it is only the file's DOS ending, not text: a save writes no such mark. Text after a mark
-// stays, marks and all, so nothing the user never saw is lost.
-std::string_view UnreadTextToKeep(std::string_view unloaded) {
-  if (!unloaded.empty() && unloaded.find(kEndOfFile) == unloaded.size() - 1) unloaded.remove_suffix(1);
-  return unloaded;
-}
+// The most text a load reads, and the longest line it reads. A line that would go beyond either
+// stays unread with all after it, like the lines beyond the capacity, so a huge file (a line of a
+// gigabyte, or a long run of zero bytes) costs little more memory than a full list of long entries.
+constexpr std::size_t kLoadBudget = 4 * 1024 * 1024;
+constexpr std::size_t kLongestLine = 1024 * 1024;
 
 // Runs a piece of list-file work with its DOS errors and memory exhaustion turned into failures.
 template <typename Work>
@@ -36,15 +33,22 @@ void WithFailureCodes(Work work) {
 
 // A file that holds LFs but not a single CR was written by a Linux tool (an editor, echo >>): its
 // lines end at LF. Any CR marks the DOS form, whose lines end at CR and where a LF alone is a
-// character of an entry. A file that cannot be read through is taken for the DOS form: the load
-// then meets the fault where it lies and keeps what it read before it.
-bool HoldsLfLines(DosFiles& files, std::string_view path) {
+// character of an entry. Only the part a load can read counts: up to the capacity's number of LFs,
+// and no more bytes than the load's budget. A file that cannot be read through is taken for the
+// DOS form: the load then meets the fault where it lies and keeps what it read before it.
+bool HoldsLfLines(DosFiles& files, std::string_view path, int capacity) {
   try {
     DosFile file(files, path, OpenMode::kRead);
     bool lf = false;
-    for (std::string chunk; !(chunk = files.Read(file.handle(), kChunk)).empty();) {
-      if (chunk.find('\r') != std::string::npos) return false;
-      lf = lf || chunk.find('\n') != std::string::npos;
+    int lfs = 0;
+    std::size_t seen = 0;
+    for (std::string chunk; seen < kLoadBudget && !(chunk = files.Read(file.handle(), kChunk)).empty();
+         seen += chunk.size()) {
+      for (const char c : chunk) {
+        if (c == '\r') return false;
+        if (c == '\n') lf = true;
+        if (c == '\n' && ++lfs == capacity) return true;
+      }
     }
     file.Close();
     return lf;
@@ -53,18 +57,42 @@ bool HoldsLfLines(DosFiles& files, std::string_view path) {
   }
 }
 
-// Splits the text of a file without CRs into LF-ended lines, up to the list's capacity; what
-// lies beyond it is kept for the save.
-int SplitLfLines(std::string_view text, List& list) {
-  int lines = 0;
-  std::size_t at = 0;
-  while (lines < list.capacity && at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    list.Entry(++lines) = text.substr(at, end - at);
-    at = end + 1;
+// The part of the file at `path` that the save carries over: from `from` to its end. An end-of-file
+// mark that is the only one there and its last byte is just the file's DOS ending, not text: the
+// save carries no such mark. Text after a mark stays, marks and all, so nothing the user never saw
+// is lost. Read in blocks, and only when the last byte is a mark.
+std::uint64_t CarriedLength(DosFiles& files, std::string_view path, std::uint64_t from, std::uint64_t size) {
+  if (size <= from) return 0;
+  DosFile file(files, path, OpenMode::kRead);
+  files.Seek(file.handle(), size - 1);
+  if (files.Read(file.handle(), 1) != std::string(1, kEndOfFile)) return size - from;
+  files.Seek(file.handle(), from);
+  for (std::uint64_t left = size - 1 - from; left > 0;) {
+    const std::string chunk =
+        files.Read(file.handle(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
+    if (chunk.empty()) break;
+    if (chunk.find(kEndOfFile) != std::string::npos) return size - from;
+    left -= chunk.size();
   }
-  list.unloaded = text.substr(std::min(at, text.size()));
-  return lines;
+  file.Close();
+  return size - 1 - from;
+}
+
+struct UnreadRest {
+  std::uint64_t from = 0;
+  std::uint64_t length = 0;
+};
+
+// What the save carries over from the list file as it is now: what the load left unread, or, where
+// another writer has changed the file since (and the user chose to overwrite it), what a load of
+// that file would leave unread.
+UnreadRest UnreadRestNow(DosFiles& files, std::string_view path, const List& list) {
+  const std::optional<FileStamp> now = files.Stamp(path);
+  if (!list.loaded_from || !now) return {};
+  const std::uint64_t from = ListFileChangedSinceLoad(files, path, list)
+                                 ? ListFileAsLoadFinds(files, path, list.capacity).unread_from
+                                 : list.unread_from;
+  return {from, CarriedLength(files, path, from, now->size)};
 }
 
 }  // namespace
@@ -73,7 +101,7 @@ void ResetList(List& list, int capacity) {
   list.entries.assign(static_cast<std::size_t>(capacity) + 1, ListEntry());
   list.capacity = capacity;
   list.count = 1;
-  list.unloaded.clear();
+  list.unread_from = 0;
   list.line_end = "\r\n";
   list.load_complete = true;
   list.loaded_from.reset();
@@ -90,26 +118,29 @@ bool ListFileExists(DosFiles& files, std::string_view path) {
 
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position) {
   list.entries.assign(static_cast<std::size_t>(list.capacity) + 1, ListEntry());
-  list.unloaded.clear();
+  list.unread_from = 0;
   list.load_complete = false;
   WithFailureCodes([&] {
-    const bool lf_lines = HoldsLfLines(files, path);
+    const bool lf_lines = HoldsLfLines(files, path, list.capacity);
+    // With no CR in the file, the lines end at LF.
+    list.line_end = lf_lines ? "\n" : "\r\n";
     DosFile file(files, path, OpenMode::kRead);
     int lines = 0;
-    if (lf_lines) {
-      list.line_end = "\n";
-      // With no CR in the file, one text line runs to its end (or to a 0x1A).
-      lines = SplitLfLines(files.ReadLine(file.handle()).value_or(std::string()), list);
-    } else {
-      list.line_end = "\r\n";
-      while (lines < list.capacity && !files.AtEnd(file.handle())) {
-        list.Entry(++lines) = files.ReadLine(file.handle()).value_or(std::string());
+    std::size_t budget = kLoadBudget;
+    while (lines < list.capacity && !files.AtEnd(file.handle())) {
+      const std::uint64_t start = files.Position(file.handle());
+      const std::size_t longest = std::min(budget, kLongestLine);
+      std::string line =
+          files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', longest).value_or(std::string());
+      if (line.size() >= longest) {  // this line and all after it stay unread
+        files.Seek(file.handle(), start);
+        break;
       }
+      budget -= line.size();
+      list.Entry(++lines) = std::move(line);
     }
-    for (std::string chunk; !(chunk = files.Read(file.handle(), kChunk)).empty();) {
-      list.unloaded += chunk;
-    }
-    list.loaded_from = SightThroughHandle(files, file.handle());
+    list.unread_from = files.Position(file.handle());
+    list.loaded_from = SightThroughHandle(files, file.handle(), list.unread_from);
     file.Close();
     list.count = lines;
     DecodeLoadedText(list);
@@ -121,10 +152,12 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
 void SaveList(DosFiles& files, std::string_view path, const List& list) {
   if (!list.load_complete) throw Failure{failure::kListNotFullyRead};
   WithFailureCodes([&] {
-    std::string bytes = WrittenEntries(list);
-    bytes += UnreadTextToKeep(list.unloaded);
+    const std::string bytes = WrittenEntries(list);
+    const UnreadRest rest = UnreadRestNow(files, path, list);
     DosFile file(files, path, OpenMode::kReplace);
-    if (files.Write(file.handle(), bytes) < bytes.size() || !files.Flush(file.handle())) {
+    if (files.Write(file.handle(), bytes) < bytes.size() ||
+        (rest.length > 0 && files.Carry(file.handle(), rest.from, rest.length) < rest.length) ||
+        !files.Flush(file.handle())) {
       throw Failure{failure::kDiskFull};
     }
     file.Close();

@@ -27,14 +27,18 @@ void ResetList(List& list, int capacity = kListCapacity);
 bool ListFileExists(DosFiles& files, std::string_view path);
 
 // Reads the list file into the list: at most the capacity's number of lines, each in the text read
-// form, or at LF ends for a file that holds LFs and no CR at all. Entry count := lines read; the editor
-// starts on entry 1, row 3, column 0. A failure leaves the entries read so far and the entry count as it was.
-// What the load does not read is kept in the list (list.unloaded) for the next save. The text is
-// then decoded by the file's encoding (list_text.h), and the file's stamp and hash are noted.
+// form, or at LF ends for a file that holds LFs and no CR at all, and at most 4 MiB of text in
+// lines of less than 1 MiB (a line that would go beyond either is not read, nor any after it).
+// Entry count := lines read; the editor starts on entry 1, row 3, column 0. A failure leaves the
+// entries read so far and the entry count as it was. Where the load stopped is kept in the list
+// (list.unread_from) for the next save; the rest is never held in memory. The text read is then
+// decoded by its encoding (list_text.h), and the file's stamp and the hash of the bytes read are
+// noted (list_file_sight.h).
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position);
 
 // Writes entries 1 to the entry count in the list's encoding (see list_text.h), each followed by
-// the line end the loaded file used (CR LF for a new file), then what the load left unread.
+// the line end the loaded file used (CR LF for a new file), then what the load left unread,
+// carried from the file in blocks as it stands.
 // The old file stays whole until the new one is complete on the disk; a failure leaves it as it
 // was. Refused (kListNotFullyRead) for a list whose load a failure cut short.
 void SaveList(DosFiles& files, std::string_view path, const List& list);

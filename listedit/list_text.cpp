@@ -28,20 +28,17 @@ std::uint8_t Cp437Code(char32_t ch) {
   return UnicodeToCp437(ch).value_or(kReplacementGlyph);
 }
 
-// The file's first bytes: the first line, or what the load kept unread when there was none.
-std::string_view FileStart(const List& list) {
-  return list.count >= 1 ? std::string_view(list.Entry(1)) : std::string_view(list.unloaded);
-}
-
+// From the lines the load read, and from them alone: what it left unread is never looked at, so
+// the choice costs no more than the list itself.
 ListEncoding EncodingOfLoadedText(const List& list) {
-  bool high = HoldsHighBytes(list.unloaded);
-  bool valid = IsValidUtf8(list.unloaded);
+  bool high = false;
+  bool valid = true;
   for (int i = 1; i <= list.count; ++i) {
     high = high || HoldsHighBytes(list.Entry(i));
     valid = valid && IsValidUtf8(list.Entry(i));
   }
   if (!high) return ListEncoding::kAscii;
-  if (!valid || FileStart(list).starts_with(kByteOrderMark)) return ListEncoding::kCp437;
+  if (!valid || list.Entry(1).starts_with(kByteOrderMark)) return ListEncoding::kCp437;
   return ListEncoding::kUtf8;
 }
 

@@ -16,7 +16,8 @@ namespace tambrix {
 // - A file whose bytes are all valid UTF-8 and hold at least one character of two or more bytes
 //   is a UTF-8 list; one that starts with a byte order mark, or holds any byte that is not UTF-8
 //   (an overlong form, a surrogate, a broken sequence), is a code page 437 list; a file with no
-//   byte above 127 has not chosen (ListEncoding::kAscii).
+//   byte above 127 has not chosen (ListEncoding::kAscii). Only the bytes the load read count:
+//   what it left unread (see LoadList) is carried over by the save as it stands.
 // - Each entry of a UTF-8 or ASCII file keeps its original text; its row shows the code page 437
 //   form of each character (kReplacementGlyph for one that has none).
 // - Text the user typed is written as the UTF-8 of its code page 437 characters.

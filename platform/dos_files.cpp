@@ -17,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_blocks.h"
+#include "platform/save_recovery.h"
+
 namespace tambrix {
 namespace fs = std::filesystem;
 
@@ -123,14 +126,6 @@ FileStamp StampFrom(const struct stat& st) {
           .changed_ns = ns(st.st_ctim)};
 }
 
-// Makes a rename in the folder durable; file systems that cannot sync a folder are left alone.
-void SyncFolder(const fs::path& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // Opens an ordinary file with the access flags given. Non-blocking only while opening, so a FIFO
 // put in the file's place cannot hang the open; anything but an ordinary file is then refused.
 int OpenOrdinaryFile(const std::string& host, int flags) {
@@ -166,18 +161,6 @@ bool TakeOver(int fd, const std::string& target, const struct stat& old) {
         fsetxattr(fd, name, value.data(), value.size(), 0) != 0) {
       return false;
     }
-  }
-  return true;
-}
-
-// Writes all of bytes at a position, for putting old bytes back; false when it cannot.
-bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    const ssize_t put = pwrite(fd, bytes.data(), bytes.size(), at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    at += put;
   }
   return true;
 }
@@ -245,7 +228,10 @@ int DosFiles::Add(int fd, OpenMode mode, std::string path, std::string temporary
   file.fd = fd;
   file.mode = mode;
   if (auto fault = read_faults_.find(path); fault != read_faults_.end()) file.readable = fault->second;
-  if (auto fault = write_faults_.find(path); fault != write_faults_.end()) file.writable = fault->second;
+  if (auto fault = write_faults_.find(path); fault != write_faults_.end()) {
+    file.writable = fault->second.bytes;
+    file.killed_at_fault = fault->second.kill;
+  }
   file.path = std::move(path);
   file.temporary = std::move(temporary);
   return handle;
@@ -266,6 +252,8 @@ std::optional<FoundFile> DosFiles::FindFile(std::string_view path) {
 
 int DosFiles::Open(std::string_view path, OpenMode mode) {
   const std::string host = drives_.Resolve(path).native();
+  // Whoever reads or replaces a file first finishes a save of it that a crash cut short.
+  if (mode == OpenMode::kRead || mode == OpenMode::kReplace) FinishInterruptedSaveAt(host);
   if (mode == OpenMode::kReplace) return OpenReplacement(host);
 
   int flags = 0;
@@ -285,7 +273,23 @@ void DosFiles::FailReadsAfter(std::string_view path, std::uint64_t bytes) {
 }
 
 void DosFiles::FailWritesAfter(std::string_view path, std::uint64_t bytes) {
-  write_faults_[drives_.Resolve(path).native()] = bytes;
+  write_faults_[drives_.Resolve(path).native()] = {.bytes = bytes, .kill = false};
+}
+
+void DosFiles::KillAfterWriting(std::string_view path, std::uint64_t bytes) {
+  write_faults_[drives_.Resolve(path).native()] = {.bytes = bytes, .kill = true};
+}
+
+void DosFiles::FinishInterruptedSaveOf(std::string_view path) {
+  try {
+    FinishInterruptedSaveAt(drives_.Resolve(path).native());
+  } catch (const DosError&) {}
+}
+
+void DosFiles::FinishInterruptedSaveAt(const std::string& host) {
+  if (std::optional<std::string> said = FinishInterruptedSave(host, drives_.StateFolder())) {
+    notices_.push_back(std::move(*said));
+  }
 }
 
 int DosFiles::OpenReplacement(const std::string& target) {
@@ -366,22 +370,22 @@ void DosFiles::DropReadAhead(OpenFile& file) {
   file.next = 0;
 }
 
-std::optional<std::string> DosFiles::ReadLine(int handle) {
+std::optional<std::string> DosFiles::ReadLine(int handle, char line_end, std::size_t longest) {
   OpenFile& file = File(handle);
   if (AtEnd(handle)) return std::nullopt;
   const bool text = file.mode == OpenMode::kRead;
   std::string line;
-  while (Fill(file)) {
+  while (line.size() < longest && Fill(file)) {
     const char* begin = file.buffer.data() + file.next;
-    const char* end = file.buffer.data() + file.buffer.size();
+    const char* end = begin + std::min(file.buffer.size() - file.next, longest - line.size());
     const char* stop =
-        std::find_if(begin, end, [text](char c) { return c == '\r' || (text && c == kEndOfFile); });
+        std::find_if(begin, end, [&](char c) { return c == line_end || (text && c == kEndOfFile); });
     line.append(begin, stop);
     file.next += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
     if (*stop == kEndOfFile) return line;
-    ++file.next;  // the CR
-    if (Fill(file) && file.buffer[file.next] == '\n') ++file.next;
+    ++file.next;  // the line end
+    if (line_end == '\r' && Fill(file) && file.buffer[file.next] == '\n') ++file.next;
     return line;
   }
   return line;
@@ -422,6 +426,7 @@ std::size_t DosFiles::Store(OpenFile& file, std::string_view bytes, std::optiona
   while (stored < room) {
     std::size_t chunk = room - stored;
     if (file.writable) {
+      if (*file.writable == 0 && file.killed_at_fault) raise(SIGKILL);
       if (*file.writable == 0) throw DosErrorFromErrno(EIO, HostOperation::kWrite);
       chunk = std::min<std::uint64_t>(chunk, *file.writable);
     }
@@ -447,6 +452,44 @@ void DosFiles::Seek(int handle, std::uint64_t position) {
   if (lseek(file.fd, static_cast<off_t>(position), SEEK_SET) < 0) {
     throw DosErrorFromErrno(errno, HostOperation::kOther);
   }
+}
+
+std::uint64_t DosFiles::Position(int handle) {
+  OpenFile& file = File(handle);
+  const off_t host = lseek(file.fd, 0, SEEK_CUR);
+  if (host < 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  return static_cast<std::uint64_t>(host) - (file.buffer.size() - file.next);
+}
+
+std::uint64_t DosFiles::Carry(int handle, std::uint64_t from, std::uint64_t length) {
+  OpenFile& file = File(handle);
+  if (file.mode != OpenMode::kReplace) throw DosError{dos_error::kAccessDenied};
+  if (file.temporary.empty()) {  // written over the old file at Close, which reads it from there
+    file.carry_from = from;
+    file.carry_length = length;
+    return length;
+  }
+  const int old = OpenOrdinaryFile(file.path, O_RDONLY);
+  std::uint64_t stored = 0;
+  try {
+    ForEachBlock(old, from, length, [&](std::string_view block, std::uint64_t) {
+      if (AllZero(block) && lseek(file.fd, static_cast<off_t>(block.size()), SEEK_CUR) >= 0) {
+        stored += block.size();  // left a hole
+        return true;
+      }
+      const std::size_t put = Store(file, block, std::nullopt, true);
+      stored += put;
+      return put == block.size();
+    });
+  } catch (const DosError&) {
+    close(old);
+    throw;
+  }
+  close(old);
+  // A hole at the end is only a length until the file is cut to it.
+  const off_t end = lseek(file.fd, 0, SEEK_CUR);
+  if (end < 0 || ftruncate(file.fd, end) != 0) throw DosErrorFromErrno(errno, HostOperation::kWrite);
+  return stored;
 }
 
 bool DosFiles::Flush(int handle) {
@@ -487,58 +530,52 @@ void DosFiles::Commit(OpenFile& file) {
   SyncFolder(fs::path(file.path).parent_path());
 }
 
-// The new bytes go over the old file, which is never left short or empty: the old bytes are read
-// first; the file grows to the new length before any old byte is overwritten, so a full disk shows
-// before anything changed; a failed write puts the old bytes back; and only once the new bytes are
-// on the disk is the file cut to their length.
+// The new bytes go over the old file, which is never left torn: its old bytes go into a recovery
+// file first, and come back from there when the write fails, or at the next reading of the file
+// when a crash cuts the write short. Only once the new bytes are on the disk is the recovery file
+// removed. Memory stays bounded: the part carried over from the old file passes in blocks, read
+// from the recovery file since the old file itself is being overwritten.
 void DosFiles::CommitInPlace(OpenFile& file) {
-  const std::string& fresh = file.pending;
-  struct stat st;
-  std::string old;
-  if (fstat(file.fd, &st) == 0) old.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t have = 0;
-  while (have < old.size()) {
-    const ssize_t got = pread(file.fd, old.data() + have, old.size() - have, static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      const int error = got < 0 ? errno : EIO;
-      close(file.fd);
-      throw DosErrorFromErrno(error, HostOperation::kRead);
-    }
-    have += static_cast<std::size_t>(got);
-  }
-  const auto old_size = static_cast<off_t>(old.size());
-  auto put_back_and_fail = [&](const DosError& error) {
-    WriteAllAt(file.fd, old, 0);
-    if (ftruncate(file.fd, old_size) == 0) fsync(file.fd);
+  std::optional<SaveRecovery> recovery;
+  try {
+    recovery.emplace(file.path, file.fd, drives_.StateFolder());
+    WriteOver(file, *recovery);
+  } catch (const DosError&) {
+    if (recovery) recovery->PutBack(file.fd);
     close(file.fd);
-    throw error;
-  };
-  // Stores all of bytes at a position; what went wrong when it could not.
-  auto store_all = [&](std::string_view bytes, off_t at, bool new_space) -> std::optional<DosError> {
-    try {
-      if (Store(file, bytes, at, new_space) < bytes.size()) return DosError{dos_error::kDiskFull};
-    } catch (const DosError& error) {
-      return error;
-    }
-    return std::nullopt;
-  };
-
-  if (fresh.size() > old.size()) {
-    if (auto error = store_all(std::string_view(fresh).substr(old.size()), old_size, true))
-      put_back_and_fail(*error);
-  }
-  const std::string_view head = std::string_view(fresh).substr(0, std::min(fresh.size(), old.size()));
-  if (auto error = store_all(head, 0, false)) put_back_and_fail(*error);
-  if (fsync(file.fd) != 0) {
-    put_back_and_fail(DiskFull(errno) ? DosError{dos_error::kDiskFull}
-                                      : DosErrorFromErrno(errno, HostOperation::kWrite));
-  }
-  if (fresh.size() < old.size() &&
-      (ftruncate(file.fd, static_cast<off_t>(fresh.size())) != 0 || fsync(file.fd) != 0)) {
-    put_back_and_fail(DosErrorFromErrno(errno, HostOperation::kWrite));
+    throw;
   }
   if (close(file.fd) != 0 && errno != EINTR) throw DosErrorFromErrno(errno, HostOperation::kWrite);
+}
+
+void DosFiles::WriteOver(OpenFile& file, SaveRecovery& recovery) {
+  const std::uint64_t old_size = recovery.old_size();
+  // Stores bytes at a position; those beyond the old length take new space on the disk.
+  auto store = [&](std::string_view bytes, std::uint64_t at) {
+    const std::size_t over_old = at >= old_size ? 0 : std::min<std::uint64_t>(bytes.size(), old_size - at);
+    if (Store(file, bytes.substr(0, over_old), static_cast<off_t>(at), false) < over_old ||
+        Store(file, bytes.substr(over_old), static_cast<off_t>(at + over_old), true) <
+            bytes.size() - over_old) {
+      throw DosError{dos_error::kDiskFull};
+    }
+  };
+  const std::string& fresh = file.pending;
+  store(fresh, 0);
+  // The carried part follows, from the recovery file: zeros over old bytes become a hole where
+  // the file system can make one.
+  auto carry = [&](std::string_view block, std::uint64_t offset) {
+    const std::uint64_t at = fresh.size() + offset;
+    const bool hole = at + block.size() <= old_size && AllZero(block) &&
+                      WriteBlockOver(file.fd, block, static_cast<off_t>(at));
+    if (!hole) store(block, at);
+    return true;
+  };
+  recovery.ForEachOldBlock(file.carry_from, file.carry_length, carry);
+  const auto new_size = static_cast<off_t>(fresh.size() + file.carry_length);
+  if (ftruncate(file.fd, new_size) != 0 || fsync(file.fd) != 0) {
+    throw DiskFull(errno) ? DosError{dos_error::kDiskFull} : DosErrorFromErrno(errno, HostOperation::kWrite);
+  }
+  recovery.MarkWritten();
 }
 
 void DosFiles::Abandon(int handle) noexcept {

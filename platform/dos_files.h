@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/drives.h"
 #include "platform/file_stamp.h"
 
 namespace tambrix {
+
+class SaveRecovery;
 
 // DOS file attributes.
 namespace attribute {
@@ -31,7 +34,8 @@ enum class OpenMode {
   kReplace,  // like kWrite, but the old file stays whole until Close puts the new bytes in its
              // place: a new file beside it takes its place in one step where that keeps all the old
              // file was (owner, group, links, extended attributes); otherwise the bytes are
-             // written over it at Close, which puts the old bytes back if that write fails
+             // written over it at Close, with the old bytes kept in a recovery file meanwhile
+             // (SaveRecovery), which puts them back if that write fails or is cut short
 };
 
 // The host operation that met an errno; a few errors mean different things for each.
@@ -74,8 +78,10 @@ class DosFiles {
 
   // One line in the text read form: it ends at CR, a LF right after the CR belongs to the line
   // end, any other LF is a character of the line, 0x1A (left unread) ends the line and the file,
-  // and a last line without CR is a line. Nothing at the end of the file.
-  std::optional<std::string> ReadLine(int handle);
+  // and a last line without CR is a line. Nothing at the end of the file. With `line_end` LF the
+  // line ends at LF instead, and a CR is a character of the line. At most `longest` bytes of a line
+  // are read: a longer one comes back cut there, with the reader in the middle of it.
+  std::optional<std::string> ReadLine(int handle, char line_end = '\r', std::size_t longest = SIZE_MAX);
   // Up to count bytes (fewer at the end of the file).
   std::string Read(int handle, std::size_t count);
   // No byte left, or (kRead) the next byte is 0x1A.
@@ -84,6 +90,12 @@ class DosFiles {
   std::size_t Write(int handle, std::string_view bytes);
   // Moves to a byte position counted from the start of the file.
   void Seek(int handle, std::uint64_t position);
+  // The byte position of the next byte a read takes.
+  std::uint64_t Position(int handle);
+  // Ends a kReplace file's new bytes with the bytes [from, from + length) of the file it replaces,
+  // copied in blocks at bounded memory (runs of zero bytes may stay holes). Nothing may be written
+  // after it. Returns the count stored: fewer when the disk is full.
+  std::uint64_t Carry(int handle, std::uint64_t from, std::uint64_t length);
   // Forces what was written onto the disk. False when the disk filled up before all of it got
   // there (the late form of a short write).
   bool Flush(int handle);
@@ -110,6 +122,16 @@ class DosFiles {
   // fails as a disk's read (write) fault does.
   void FailReadsAfter(std::string_view path, std::uint64_t bytes);
   void FailWritesAfter(std::string_view path, std::uint64_t bytes);
+  // Test seam: every later opening of the file at this path writes this many bytes, then the
+  // process is killed (SIGKILL) right there, as a crash would end it.
+  void KillAfterWriting(std::string_view path, std::uint64_t bytes);
+
+  // Finishes a save of the file at `path` that a crash cut short (see SaveRecovery), as every
+  // opening for reading or replacing does first; any failure to find the file counts as no save.
+  void FinishInterruptedSaveOf(std::string_view path);
+  // What the file services did on their own that the user should hear of (a save that a crash
+  // interrupted, finished): lines for standard error, each given once.
+  std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
 
  private:
   struct OpenFile {
@@ -122,6 +144,14 @@ class DosFiles {
     std::size_t next = 0;                   // next unread byte in buffer
     std::optional<std::uint64_t> readable;  // test seams: bytes left before a read or write fault
     std::optional<std::uint64_t> writable;
+    bool killed_at_fault = false;  // test seam: the write fault is the process's death
+    // kReplace written over the old file: the bytes of the old file that end the new ones.
+    std::uint64_t carry_from = 0;
+    std::uint64_t carry_length = 0;
+  };
+  struct WriteFault {
+    std::uint64_t bytes = 0;
+    bool kill = false;
   };
 
   OpenFile& File(int handle);
@@ -130,17 +160,22 @@ class DosFiles {
   void DropReadAhead(OpenFile& file);  // puts the host position back where the reader stands
   int OpenReplacement(const std::string& target);
   int OpenInPlace(const std::string& target);
+  // The same for a host path, noting what was done.
+  void FinishInterruptedSaveAt(const std::string& host);
   // Stores bytes at the file's position, or at `at`; returns the count stored, short when the disk
   // is full. `new_space`: whether they take space the file does not hold yet.
   std::size_t Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at, bool new_space);
   void Commit(OpenFile& file);
   void CommitInPlace(OpenFile& file);
+  // Writes the new bytes over the old file while `recovery` holds the old ones.
+  void WriteOver(OpenFile& file, SaveRecovery& recovery);
 
   const DriveMap& drives_;
   std::map<int, OpenFile> files_;
   std::optional<std::uint64_t> free_space_;
   std::map<std::string, std::uint64_t> read_faults_;  // host path: bytes readable before the fault
-  std::map<std::string, std::uint64_t> write_faults_;
+  std::map<std::string, WriteFault> write_faults_;
+  std::vector<std::string> notices_;
   unsigned replacements_ = 0;  // numbers the temporary files of kReplace
 };
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -72,6 +73,17 @@ std::string ExistingName(const fs::path& folder, const std::string& name) {
   return best;
 }
 
+// In a folder that others may write to, anyone could put a link in the list's place to lead a save
+// into some other file: such a link is followed only when this user or the folder's owner made it,
+// the rule of the kernel's protected_symlinks.
+bool MayFollow(const fs::path& link) {
+  struct stat made {};
+  struct stat folder {};
+  if (lstat(link.c_str(), &made) != 0 || stat(link.parent_path().c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return made.st_uid == geteuid() || made.st_uid == folder.st_uid;
+}
+
 fs::path AbsoluteFrom(const fs::path& base, const std::string& folder) {
   fs::path path(folder);
   return path.is_absolute() ? path : base / path;
@@ -91,6 +103,12 @@ DriveMap::DriveMap(const Environment& environment, fs::path cwd) : cwd_(std::mov
     data_folder_ = xdg / "tambrix";
   } else if (!home.empty()) {
     data_folder_ = fs::path(home) / ".local" / "share" / "tambrix";
+  }
+  const fs::path xdg_state = value("XDG_STATE_HOME");
+  if (xdg_state.is_absolute()) {
+    state_folder_ = xdg_state / "tambrix";
+  } else if (!home.empty()) {
+    state_folder_ = fs::path(home) / ".local" / "state" / "tambrix";
   }
   for (char letter = 'C'; letter <= 'Y'; ++letter) {
     std::string folder = value(std::string("TAMBRIX_DRIVE_") + letter);
@@ -202,17 +220,18 @@ DriveMap::Located DriveMap::Entry(std::string_view dos_path) const {
 }
 
 fs::path DriveMap::Resolve(std::string_view dos_path) const {
-  const Located entry = Entry(dos_path);
+  fs::path resolved = Entry(dos_path).path;
+  // A link in the last place is the user's to point anywhere (a list kept with their dotfiles); it
+  // is followed link by link, a link whose target does not exist yet included: a new file is then
+  // made where it points.
   std::error_code error;
-  fs::path resolved = fs::weakly_canonical(entry.path, error);
-  // A link whose target does not exist yet: a new file would be made where it points.
-  std::error_code missing;  // a path that is not there is no link
-  for (int hops = 0; !error && fs::is_symlink(resolved, missing); ++hops) {
+  for (int hops = 0; fs::is_symlink(resolved, error); ++hops) {
     if (hops == 40) throw DosError{dos_error::kPathNotFound};
-    resolved = fs::weakly_canonical(resolved.parent_path() / fs::read_symlink(resolved, error), error);
+    if (!MayFollow(resolved)) throw DosError{dos_error::kAccessDenied};
+    const fs::path target = fs::read_symlink(resolved, error);
+    if (!error) resolved = fs::weakly_canonical(resolved.parent_path() / target, error);
+    if (error) throw DosError{dos_error::kPathNotFound};
   }
-  if (error) throw DosError{dos_error::kPathNotFound};
-  if (!Inside(resolved, entry.root)) throw DosError{dos_error::kAccessDenied};
   return resolved;
 }
 

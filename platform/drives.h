@@ -71,9 +71,10 @@ class DriveMap {
 
   // The host path of a DOS path: "C:\TAMBRIX.DAT", "z:\tmp\x", "D:name", "name", "..\x". Both \ and
   // / separate names; empty names and "." are skipped. Existing names match case-insensitively;
-  // a new last name keeps the case given. ".." above the root is path not found (3); a symlink
+  // a new last name keeps the case given. ".." above the root is path not found (3); a folder link
   // leading out of the drive is access denied (5); a missing folder on the way is 3. The result
-  // is canonical, so a symlinked file resolves to the file it names.
+  // is canonical, so a symlinked file resolves to the file it names, wherever that is; a link that
+  // someone else put into a folder others may write to is access denied (5).
   std::filesystem::path Resolve(std::string_view dos_path) const;
 
   // The host path of a DOS path's entry itself, as Resolve finds it, except that a link in the
@@ -86,6 +87,10 @@ class DriveMap {
   // kept byte for byte, so the form resolves back to the same folder.
   std::string CurrentDirectory() const;
 
+  // Tambrix's own state folder, ${XDG_STATE_HOME:-$HOME/.local/state}/tambrix, as a path (it may not
+  // exist yet); empty when neither variable is set.
+  const std::filesystem::path& StateFolder() const { return state_folder_; }
+
  private:
   struct Located {
     std::filesystem::path root;  // of the drive
@@ -97,6 +102,7 @@ class DriveMap {
 
   std::filesystem::path cwd_;
   std::filesystem::path data_folder_;                 // empty when neither variable is set
+  std::filesystem::path state_folder_;                // likewise
   std::array<std::filesystem::path, 26> configured_;  // from TAMBRIX_DRIVE_<L>, by letter
 };
 

@@ -93,16 +93,8 @@ void ResidentServices::Install(std::string_view swap_name, const std::string& im
     host_.ReportAfterwards(BadSwapNameTrouble(swap_name));
     throw Failure{kBadSwapName};
   }
-  try {
-    swap_.emplace(files_, *name, image, std::max(image.size(), kInterruptedBytes));
-  } catch (const DosError& error) {
-    const std::string trouble = SwapFileTrouble(files_.drives(), *name, error);
-    trace_.Note("swap", [&] { return "not made: " + trouble; });
-    host_.ReportAfterwards(trouble);
-    throw Failure{kSwapFileFailed};
-  }
-  trace_.Note("swap",
-              [&] { return "made " + swap_->name() + ", " + std::to_string(swap_->size()) + " bytes"; });
+  first_swap_name_ = *name;
+  if (!MakeSwapFile(image)) throw Failure{kSwapFileFailed};
   if (files_.OpenCount() != 0) {
     swap_.reset();
     host_.ReportAfterwards("tambrix: cannot install while a file is still open");
@@ -112,29 +104,34 @@ void ResidentServices::Install(std::string_view swap_name, const std::string& im
   awake_ = false;
 }
 
+// The memory image lives in the process too, so no swap failure is the end: a swap file that
+// cannot be written now is dropped, and the next wake makes it anew.
 void ResidentServices::GoToSleep(const std::string& image, const RegisterImage& regs) {
   AnswerCaller(regs);
   awake_ = false;
   try {
-    swap_->Write(kProgramHalf, image);
-    RestoreInterruptedProgram();
-    trace_.Note("swap", [] { return "asleep: the program's half written, the interrupted program's read"; });
+    if (swap_) swap_->Write(kProgramHalf, image);
+    trace_.Note("swap", [] { return "asleep: the program's half written"; });
   } catch (const SwapError&) {
-    trace_.Note("swap", [] { return "failed going to sleep"; });
-    DisarmAfterSwapFailure();
+    trace_.Note("swap", [] { return "failed going to sleep: made anew at the next wake"; });
+    swap_.reset();
   }
+  RestoreInterruptedProgram();
 }
 
 std::optional<WakeReason> ResidentServices::WakeUp(std::string& image, RegisterImage& regs) {
   const WakeReason reason = *std::exchange(wake_, std::nullopt);
   trace_.Note("wake",
               [&] { return reason == WakeReason::kHotKey ? "the hot key" : "an installed-test call"; });
-  try {
-    swap_->Write(kInterruptedHalf, InterruptedState(pc_));
-    image = swap_->Read(kProgramHalf);
-  } catch (const SwapError&) {
-    trace_.Note("swap", [] { return "failed at the wake"; });
-    DisarmAfterSwapFailure();
+  interrupted_ = InterruptedState(pc_);
+  if (!SwapIn(image)) {
+    // Not even a new swap file could be made: this wake does not happen, and the next one tries
+    // again. A caller of the installed test hears that the copy is busy.
+    trace_.Note("swap", [] { return "none could be made at the wake"; });
+    host_.ReportOnStandardError(kHaltMessage);
+    RegisterImage busy = caller_regs_;
+    busy.ax = 0;
+    AnswerCaller(busy);
     return std::nullopt;
   }
   awake_ = true;
@@ -143,24 +140,55 @@ std::optional<WakeReason> ResidentServices::WakeUp(std::string& image, RegisterI
   return reason;
 }
 
+// The interrupted program's half out, the program's half in. A swap file that has gone, or been
+// cut short or damaged, is made anew from the image the program went to sleep with.
+bool ResidentServices::SwapIn(std::string& image) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!swap_ && !MakeSwapFile(image)) return false;
+    try {
+      swap_->Write(kInterruptedHalf, interrupted_);
+      image = swap_->Read(kProgramHalf);
+      return true;
+    } catch (const SwapError&) {
+      swap_.reset();
+    }
+  }
+  return false;
+}
+
+bool ResidentServices::MakeSwapFile(const std::string& image) {
+  try {
+    swap_.emplace(files_, first_swap_name_, image, std::max(image.size(), kInterruptedBytes));
+    trace_.Note("swap",
+                [&] { return "made " + swap_->name() + ", " + std::to_string(swap_->size()) + " bytes"; });
+    return true;
+  } catch (const DosError& error) {
+    // Why, once, for when the terminal is the user's again.
+    std::string cause = SwapFileTrouble(files_.drives(), first_swap_name_, error);
+    trace_.Note("swap", [&] { return "not made: " + cause; });
+    if (cause != swap_trouble_told_) host_.ReportAfterwards(cause);
+    swap_trouble_told_ = std::move(cause);
+    return false;
+  }
+}
+
 // What the program may have changed of the interrupted program's state goes back as it was at the
 // wake: the cursor's shape and visibility, and the video mode. The screen and the cursor position
-// are the program's to put back (or, for the installed-test message, to leave changed).
+// are the program's to put back (or, for the installed-test message, to leave changed). The state
+// comes from the swap file, or from the process where the swap file fails.
 void ResidentServices::RestoreInterruptedProgram() {
-  const std::string state = swap_->Read(kInterruptedHalf);
-  if (state.size() != kInterruptedBytes) throw SwapError{};
+  std::string state = interrupted_;
+  try {
+    if (swap_) state = swap_->Read(kInterruptedHalf);
+  } catch (const SwapError&) {
+    swap_.reset();
+  }
+  if (state.size() != kInterruptedBytes) state = interrupted_;
+  if (state.size() != kInterruptedBytes) return;  // never awake yet
   const auto at = [&](int i) { return static_cast<std::uint8_t>(state[Pc::kScreenBytes + i]); };
   pc_.console().SetCursorShape(at(2), at(3));
   pc_.console().ShowCursor(at(4) != 0);
   if (pc_.VideoMode() != at(5)) pc_.SetVideoMode(at(5));
-}
-
-// The swap failed: there is no going back to the program, nor safely to sleep with it. Stopping
-// the machine would take the interrupted program's work with it, so the program is disarmed and
-// never wakes again.
-void ResidentServices::DisarmAfterSwapFailure() {
-  host_.ReportOnStandardError(kHaltMessage);
-  Retire();
 }
 
 // No more wakes, nothing more typed, and no swap file, which holds screen contents.
@@ -169,8 +197,10 @@ void ResidentServices::Retire() {
   wake_.reset();
   queue_.clear();
   AnswerCaller(caller_regs_);
-  swap_->Delete();
-  trace_.Note("swap", [&] { return "deleted " + swap_->name() + " (where still ours): no more wakes"; });
+  if (swap_) {
+    swap_->Delete();
+    trace_.Note("swap", [&] { return "deleted " + swap_->name() + " (where still ours): no more wakes"; });
+  }
 }
 
 void ResidentServices::AnswerCaller(const RegisterImage& regs) {
@@ -181,11 +211,7 @@ int ResidentServices::UnloadResident() {
   const bool may_leave =
       last_wake_ == WakeReason::kHotKey && host_.InterruptedProgramStartedFirst() && host_.HooksStillOurs();
   awake_ = false;
-  try {
-    RestoreInterruptedProgram();
-  } catch (const SwapError&) {
-    host_.ReportOnStandardError(kHaltMessage);
-  }
+  RestoreInterruptedProgram();
   Retire();
   if (may_leave) return exit_status_ = host_.Leave();
   return RunUntilWorldEnds();

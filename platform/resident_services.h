@@ -49,7 +49,10 @@ enum class WakeReason {
 // SleepUntilWoken (what it keeps for its resident life); the interrupted program's half is its
 // screen, cursor position, cursor shape and visibility, and video mode. The swap file holds the
 // program's image in its first half and the interrupted program's in the second; the first is
-// written on every sleep and read on every wake, the second the other way round.
+// written on every sleep and read on every wake, the second the other way round. Both halves live
+// in the process too: a swap file that has gone or been damaged is made anew at the next wake;
+// only where no new one can be made does that wake fail ("TSR Error: HALT"), and the next hot key
+// tries again.
 // The multiplex interrupt, on which a starting copy asks whether one is resident already.
 inline constexpr int kMultiplexInterrupt = 0x2F;
 
@@ -123,10 +126,11 @@ class ResidentServices {
   void Install(std::string_view swap_name, const std::string& image);
   void GoToSleep(const std::string& image, const RegisterImage& regs);
   std::optional<WakeReason> WakeUp(std::string& image, RegisterImage& regs);
+  bool SwapIn(std::string& image);
+  bool MakeSwapFile(const std::string& image);
   void RestoreInterruptedProgram();
   bool Wakeable() const;
   bool HotKeyHeld() const;
-  void DisarmAfterSwapFailure();
   void Retire();
   void AnswerCaller(const RegisterImage& regs);
   int RunUntilWorldEnds();
@@ -142,8 +146,11 @@ class ResidentServices {
   std::uint16_t mux_ax_ = 0;
   std::uint16_t mux_dx_ = 0;
 
-  std::optional<SwapFile> swap_;
-  bool awake_ = true;  // the program runs from its start until it installs
+  std::optional<SwapFile> swap_;  // none while one could not be made
+  std::string first_swap_name_;
+  std::string interrupted_;        // the interrupted program's half, kept in the process too
+  std::string swap_trouble_told_;  // the cause of the last swap file that could not be made
+  bool awake_ = true;              // the program runs from its start until it installs
   bool armed_ = false;
   std::optional<WakeReason> wake_;
   WakeReason last_wake_ = WakeReason::kHotKey;

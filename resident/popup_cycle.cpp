@@ -36,7 +36,7 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   popup.screen = SaveScreen(tk);
   popup.search.phrase = CaptureCursorLine(tk, popup.cursor_row, popup.cursor_column);
   popup.captured_original = CaptureCursorLineText(state, popup.cursor_row, popup.cursor_column);
-  popup.list_file = state.data_directory + "tambrix.dat";
+  popup.list_file = state.ListFilePath();
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
   } else {
@@ -82,7 +82,7 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
   List& list = popup.list;
   if (!list.load_complete) throw Failure{failure::kListNotFullyRead};
   for (;;) {
-    std::optional<ListFileSight> asked_about;
+    ListFileNow asked_about;
     {
       const FolderLock lock(state.files.drives(), popup.list_file);
       if (!ListFileChangedSinceLoad(state.files, popup.list_file, list)) {
@@ -95,14 +95,14 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
         }
         return;
       }
-      asked_about = CurrentListFileSight(state.files, popup.list_file);
+      asked_about = CurrentListFile(state.files, popup.list_file, list.capacity);
     }
     if (!OverwriteChangedList(state.tk)) {
       popup.exit_code = 0;
       popup.pos = kEditorHome;
       return;
     }
-    list.loaded_from = asked_about;
+    TakeListFileAsRead(list, asked_about);
   }
 }
 

@@ -21,6 +21,8 @@ struct ProgramState {
   std::string data_directory{};  // ends with a backslash; the list file's name follows it
   bool utf8_locale = false;      // the user's locale speaks UTF-8: new lists may become UTF-8
   RegisterImage regs{};
+
+  std::string ListFilePath() const { return data_directory + "tambrix.dat"; }
 };
 
 // The installed-test code (AX = DX) and a resident copy's answer.

@@ -1,6 +1,8 @@
 #include "resident/resident_loop.h"
 
+#include "platform/dos_files.h"
 #include "platform/pc.h"
+#include "platform/resident_host.h"
 #include "resident/memory_image.h"
 #include "resident/popup_cycle.h"
 
@@ -23,6 +25,9 @@ int ResidentLoop(ProgramState& state) {
       console.PrintLine("Press Ctrl+Alt to activate.");
     } else {
       unload = PopUpCycle(state);
+      // What the list's reading did on its own (a save that a crash cut short, finished) is told
+      // once the terminal is the user's again.
+      for (const std::string& line : state.files.TakeNotices()) services.host().ReportAfterwards(line);
     }
     if (unload) return services.UnloadResident();
   }

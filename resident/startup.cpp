@@ -65,6 +65,9 @@ int RunTambrix(std::string_view command_tail, Pc& pc, DosFiles& files, PrinterPo
   console.PrintLine("Tambrix(tm) V1.5 Installed.");
   console.PrintLine(services.host().ReportsModifierKeys() ? kBannerTitle : kBannerTitleWithChord);
   console.PrintLine("Press CTRL+ALT to activate.");
+  // A save of the list that a crash cut short is finished now, and said so below the banner.
+  files.FinishInterruptedSaveOf(state.ListFilePath());
+  for (const std::string& line : files.TakeNotices()) services.host().ReportOnStandardError(line);
 
   // The first sleep installs. Only the installation can fail out here, since every pop-up handles
   // its own failures; nothing was installed, so the program ends after the report.

@@ -1,5 +1,6 @@
 #include "platform/session/installed_test_socket.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -10,8 +11,12 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace tambrix {
@@ -81,6 +86,36 @@ bool PrivateFolder(const std::string& folder) {
          (info.st_mode & 077) == 0;
 }
 
+constexpr char kSocketPrefix[] = "session-";
+constexpr char kSocketSuffix[] = ".sock";
+
+// The session named in a socket's name; nothing for any other name.
+std::optional<pid_t> SessionOf(std::string_view name) {
+  if (!name.starts_with(kSocketPrefix) || !name.ends_with(kSocketSuffix)) return std::nullopt;
+  name.remove_prefix(sizeof kSocketPrefix - 1);
+  name.remove_suffix(sizeof kSocketSuffix - 1);
+  pid_t session = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), session);
+  if (error != std::errc() || end != name.data() + name.size() || session <= 0) return std::nullopt;
+  return session;
+}
+
+// A session killed before it could remove its socket leaves it behind; those of ours whose session
+// no longer runs are removed, as stale temporary files are.
+void RemoveStaleSockets(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::optional<pid_t> session = SessionOf(entry->d_name);
+    if (!session || kill(*session, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid()) {
+      unlink(path.c_str());
+    }
+  }
+}
+
 struct Connection {
   explicit Connection(int fd) : fd(fd) {}
   ~Connection() { close(fd); }
@@ -135,7 +170,8 @@ void CallInstalledTest(const std::string& path, RegisterImage& regs, int timeout
 
 std::optional<InstalledTestSocket> InstalledTestSocket::Listen(const std::string& folder) {
   if (!PrivateFolder(folder)) return std::nullopt;
-  const std::string path = folder + "/session-" + std::to_string(getpid()) + ".sock";
+  RemoveStaleSockets(folder);
+  const std::string path = folder + "/" + kSocketPrefix + std::to_string(getpid()) + kSocketSuffix;
   const std::optional<sockaddr_un> address = AddressOf(path);
   if (!address) return std::nullopt;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

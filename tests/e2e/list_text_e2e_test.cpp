@@ -62,6 +62,7 @@ TEST(ListTextEndToEnd, ACapturedLineIsSavedAsUtf8) {
     auto driver = StartSession(world, {kUtf8Locale});
     driver->Send("echo caf\xC3\xA9\x01");  // typed at the prompt, then the cursor to its start
     ASSERT_TRUE(driver->WaitForRow(4, "$ echo caf\xC3\xA9")) << driver->ScreenText();
+    ASSERT_TRUE(driver->WaitFor([&] { return driver->Cursor().col == 2; })) << "the cursor went back";
     driver->Send(keys::kHotKeyChord);
     ASSERT_TRUE(driver->WaitForText("(M)ark \"echo caf\xC3\xA9\"")) << driver->ScreenText();
     driver->Send("a");
@@ -82,6 +83,7 @@ TEST(ListTextEndToEnd, ACapturedLineKeepsCharactersOutsideCodePage437) {
   const std::string line = "echo \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC";
   driver->Send(line + "\x01");  // typed at the prompt, then the cursor to its start
   ASSERT_TRUE(driver->WaitForRow(4, "$ " + line)) << driver->ScreenText();
+  ASSERT_TRUE(driver->WaitFor([&] { return driver->Cursor().col == 2; })) << "the cursor went back";
   driver->Send(keys::kHotKeyChord);
   ASSERT_TRUE(driver->WaitForText(kActionPrompt)) << driver->ScreenText();
   driver->Send("a");

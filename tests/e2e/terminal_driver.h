@@ -143,6 +143,13 @@ class TerminalDriver {
     return WaitFor([&] { return Row(row) == text; }, timeout_ms);
   }
   // Reads until the program has been quiet for `quiet_ms`.
+  // Where the terminal's cursor stands, 0-based.
+  VTermPos Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+    return pos;
+  }
+
   void Settle(int quiet_ms = 150) {
     while (ReadOnce(quiet_ms)) {}
   }

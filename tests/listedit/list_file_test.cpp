@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "listedit/list_file_sight.h"
@@ -186,7 +188,7 @@ TEST_F(ListFileTest, WhatTheLoadDidNotReadIsWrittenBackUnchanged) {
   // Beyond the capacity.
   Load("1\r\n2\r\n3\r\n4\r\n5", 3);
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(list.unloaded, "4\r\n5");
+  EXPECT_EQ(list.unread_from, 9U);
   list.Entry(2) = "two";
   EXPECT_EQ(Save(list), "1\r\ntwo\r\n3\r\n4\r\n5");
 
@@ -209,7 +211,7 @@ TEST_F(ListFileTest, WhatTheLoadDidNotReadIsWrittenBackUnchanged) {
   EXPECT_EQ(Save(list), "");
 
   Load("A\r\n");
-  EXPECT_EQ(list.unloaded, "");
+  EXPECT_EQ(list.unread_from, 3U);
   ResetList(list);
   EXPECT_EQ(Save(list), "\r\n");
 }
@@ -242,7 +244,7 @@ TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
     int code;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"read-only", [&] { fs::permissions(file, fs::perms(0444)); }, kPath, 75,
        " Invalid Path or Filename Used. "},
       {"full disk", [&] { files.LimitFreeSpace(20); }, kPath, 61, " This Disk is Full! "},
@@ -251,12 +253,20 @@ TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
       {"no drive", [] {}, "Q:\\tambrix.dat", 68, " An Unknown Error# 68 Has Occured. "},
       {"above the root", [] {}, "C:\\..\\tambrix.dat", 76, " Invalid Path or Filename Used. "},
       {"no folder", [] {}, "C:\\none\\tambrix.dat", 76, " Invalid Path or Filename Used. "},
-      {"link out", [&] { fs::create_symlink(tmp / "outside.dat", c / "out.dat"); }, "C:\\out.dat", 75,
-       " Invalid Path or Filename Used. "},
   };
+  if (geteuid() == 0) {  // only root can make a link that is another user's
+    cases.push_back({"a stranger's link in a folder all may write to",
+                     [&] {
+                       fs::create_symlink(tmp / "outside.dat", c / "out.dat");
+                       ASSERT_EQ(lchown((c / "out.dat").c_str(), 4242, 4242), 0);
+                       chmod(c.c_str(), 01777);
+                     },
+                     "C:\\out.dat", 75, " Invalid Path or Filename Used. "});
+  }
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    chmod(c.c_str(), 0700);
     WriteBytes(file, old);
     fs::permissions(file, fs::perms(0644));
     files.LimitFreeSpace(std::nullopt);
@@ -341,6 +351,23 @@ TEST_F(ListFileTest, ChangedSinceLoadSeesAnotherSaveAnEditInPlaceAndADeletion) {
     c.meanwhile(*this);
     EXPECT_EQ(ListFileChangedSinceLoad(files, kPath, list), c.changed);
   }
+}
+
+// The changed-since-read check covers the bytes the load read, and those alone: what it left
+// unread is never read for it. A save over a file that changed since carries what a load of that
+// file leaves unread, not the rest of the file this list was read from.
+TEST_F(ListFileTest, TheSightCoversWhatTheLoadReadAndTheSaveCarriesTheFileAsItIsNow) {
+  Load("a\r\nb\r\nX", 2);
+  const std::uint64_t hash = list.loaded_from->hash;
+  Load("a\r\nb\r\nanother tail\r\n", 2);
+  EXPECT_EQ(list.loaded_from->hash, hash);
+  Load("a\r\nc\r\nX", 2);
+  EXPECT_NE(list.loaded_from->hash, hash);
+
+  Load("1\r\n2\r\n3\r\n", 2);
+  WriteBytes(file, "one\r\ntwo\r\ntheir third\r\ntheir fourth\r\n");
+  ASSERT_TRUE(ListFileChangedSinceLoad(files, kPath, list));
+  EXPECT_EQ(Save(list), "1\r\n2\r\ntheir third\r\ntheir fourth\r\n");
 }
 
 TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {

@@ -51,7 +51,9 @@ TEST_F(ListTextTest, DetectionTakesUtf8OnlyWhenEveryByteIsUtf8AndOneCharacterIsM
       {"empty", "", ListEncoding::kAscii},
       {"code page 437 letters and boxes", "caf\x82 \xDA\xC4\xBF\r\n", ListEncoding::kCp437},
       {"valid UTF-8", "caf" + kE + "\n" + kNihon + "\n", ListEncoding::kUtf8},
-      {"UTF-8 only after the end-of-file mark", "ls\r\n\x1A" + kE, ListEncoding::kUtf8},
+      // Only what the load reads counts: the rest is carried over as it stands.
+      {"UTF-8 only after the end-of-file mark", "ls\r\n\x1A" + kE, ListEncoding::kAscii},
+      {"code page 437 only after the end-of-file mark", kE + "\r\n\x1A\x82", ListEncoding::kUtf8},
       {"a broken sequence", "caf\xC3\n", ListEncoding::kCp437},
       {"a sequence cut by a line end", "\xE2\x82\r\n\xAC\r\n", ListEncoding::kCp437},
       {"a byte order mark",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/test_drives.h"
 
@@ -84,7 +85,7 @@ TEST(DriveMapTest, NamesMatchWithoutCaseAndNewNamesKeepTheirCase) {
   EXPECT_EQ(ErrorOf(drives, std::string_view("C:\\a\0b", 6)), DosError{dos_error::kPathNotFound});
 }
 
-TEST(DriveMapTest, PathsThatLeaveTheirDriveAreRefused) {
+TEST(DriveMapTest, FolderPathsThatLeaveTheirDriveAreRefused) {
   TempFolder tmp;
   DriveMap drives = TestDrives(tmp);
   const fs::path c = drives.Root('C');
@@ -98,10 +99,45 @@ TEST(DriveMapTest, PathsThatLeaveTheirDriveAreRefused) {
   EXPECT_EQ(ErrorOf(drives, "C:\\..\\x"), DosError{dos_error::kPathNotFound});
   EXPECT_EQ(ErrorOf(drives, "C:\\inner\\..\\..\\x"), DosError{dos_error::kPathNotFound});
   EXPECT_EQ(ErrorOf(drives, "C:\\out\\secret"), DosError{dos_error::kAccessDenied});
-  EXPECT_EQ(ErrorOf(drives, "C:\\SECRET.LNK"), DosError{dos_error::kAccessDenied});
   EXPECT_EQ(drives.Resolve("C:\\in\\x"), c / "inner/x");  // a link that stays inside is followed
   // Z: is the whole host: the same folder is reachable there.
   EXPECT_EQ(drives.Resolve("Z:" + (c / "out/secret").native()), tmp / "outside/secret");
+}
+
+// A file kept elsewhere (a dotfiles layout) through a link in the drive: the link is followed
+// wherever it points, through a chain of links and to a target still to be made. In a folder
+// that others may write to, only a link of this user or of the folder's owner is followed.
+TEST(DriveMapTest, ALinkInTheLastPlaceIsFollowedWhereverItPointsUnlessPlantedByAnother) {
+  TempFolder tmp;
+  DriveMap drives = TestDrives(tmp);
+  const fs::path c = drives.Root('C');
+  fs::create_directories(tmp / "dotfiles");
+  WriteBytes(tmp / "dotfiles/list", "x");
+  fs::create_symlink(tmp / "dotfiles/list", c / "list.lnk");
+  fs::create_symlink("list.lnk", c / "chain.lnk");
+  fs::create_symlink(tmp / "dotfiles/new", c / "new.lnk");
+  fs::create_symlink("loop.lnk", c / "loop.lnk");
+  EXPECT_EQ(drives.Resolve("C:\\LIST.LNK"), tmp / "dotfiles/list");
+  EXPECT_EQ(drives.Resolve("C:\\chain.lnk"), tmp / "dotfiles/list");
+  EXPECT_EQ(drives.Resolve("C:\\new.lnk"), tmp / "dotfiles/new");
+  EXPECT_EQ(ErrorOf(drives, "C:\\loop.lnk"), DosError{dos_error::kPathNotFound});
+  EXPECT_EQ(drives.Locate("C:\\list.lnk"), c / "list.lnk");
+
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+  const uid_t stranger = 4242;
+  fs::create_directories(c / "shared");
+  chmod((c / "shared").c_str(), 01777);
+  fs::create_symlink(tmp / "dotfiles/list", c / "shared/mine.lnk");
+  fs::create_symlink(tmp / "dotfiles/list", c / "shared/planted.lnk");
+  ASSERT_EQ(lchown((c / "shared/planted.lnk").c_str(), stranger, stranger), 0);
+  EXPECT_EQ(drives.Resolve("C:\\shared\\mine.lnk"), tmp / "dotfiles/list");
+  EXPECT_EQ(ErrorOf(drives, "C:\\shared\\planted.lnk"), DosError{dos_error::kAccessDenied});
+  // The same link in a folder of the stranger's own, or in one nobody else may write to, is theirs to make.
+  ASSERT_EQ(chown((c / "shared").c_str(), stranger, stranger), 0);
+  EXPECT_EQ(drives.Resolve("C:\\shared\\planted.lnk"), tmp / "dotfiles/list");
+  chmod((c / "shared").c_str(), 0755);
+  ASSERT_EQ(chown((c / "shared").c_str(), 0, 0), 0);
+  EXPECT_EQ(drives.Resolve("C:\\shared\\planted.lnk"), tmp / "dotfiles/list");
 }
 
 TEST(DriveMapTest, CurrentDirectoryIsOnTheDriveThatHoldsItAndRelativeNamesFollowIt) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "listedit/list.h"
 #include "platform/display/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/scan_codes.h"
@@ -26,6 +27,7 @@
 #include "resident/titles.h"
 #include "resident_world.h"
 #include "support/capabilities.h"
+#include "support/interrupted_save.h"
 #include "support/printer_port.h"
 
 namespace tambrix {
@@ -343,6 +345,29 @@ TEST(TambrixScenario, APopUpThatChangesNothingLeavesAnyListFileAsItWas) {
   EXPECT_EQ(t.ListFile(), list);
 }
 
+// A save of the list that a crash cut short: finished at the start and said below the banner, and
+// finished by the next pop-up's reading and said once the terminal is the user's again.
+TEST(TambrixScenario, ASaveCutShortByACrashIsFinishedAtStartAndBeforeThePopUpReads) {
+  Tambrix t;
+  const std::filesystem::path list = t.Drive("tambrix.dat");
+  t.WriteListFile("old one\r\nold two\r\n");
+  ASSERT_TRUE(testing_support::DieWhileSaving(list, "torn", t.drives.StateFolder()));
+  std::string at_start;
+  std::string shown;
+  t.Then([&](Pc&) {
+    at_start = t.world.standard_error;
+    ASSERT_TRUE(testing_support::DieWhileSaving(list, "new one\r\n", t.drives.StateFolder(), true));
+  });
+  t.PopUp().Esc().Then([&](Pc& pc) { shown = RowText(pc, 3); }).Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  const std::string said = "tambrix: a save of " + list.native();
+  EXPECT_EQ(at_start, said + " was interrupted; the file is back as it was before that save\n");
+  EXPECT_TRUE(Shows(shown, "new one")) << shown;
+  EXPECT_EQ(t.world.afterwards,
+            said + " was interrupted after it had written the file whole; the new contents stay\n");
+  EXPECT_EQ(t.ListFile(), "new one\r\n");
+}
+
 TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   Tambrix t;
   t.WriteListFile("dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi   \r\n");
@@ -410,6 +435,21 @@ TEST(TambrixScenario, ASaveAsksBeforeOverwritingWhatAnotherSessionSaved) {
   EXPECT_TRUE(Shows(after_no[19], "Line: 0001 Total: 0002")) << after_no[19];
   EXPECT_EQ(after_no[3].substr(1, 4), "Xtwo");
   EXPECT_EQ(t.ListFile(), "one\r\nXtwo\r\n");
+}
+
+// YES writes the list over the other session's file: what that file holds beyond what a list
+// reads (here past 9,999 lines) is carried over from it, not from where this pop-up's own load
+// stopped.
+TEST(TambrixScenario, OverwritingAnotherSessionsSaveCarriesWhatItsFileHoldsBeyondTheList) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\n");
+  std::string theirs;
+  for (int i = 0; i < kListCapacity; ++i) theirs += "t\r\n";
+  t.PopUp().Esc().Extended(scan::kDown).Type("X");
+  t.Then([&](Pc&) { t.WriteListFile(theirs + "tail\r\n"); });
+  t.Extended(scan::kX).Enter();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(t.ListFile(), "one\r\nXtwo\r\ntail\r\n");
 }
 
 TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack) {

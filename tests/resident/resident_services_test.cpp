@@ -279,44 +279,85 @@ TEST(ResidentServicesTest, TheSwapFileGoesWithTheServices) {
   EXPECT_FALSE(std::filesystem::exists(r.SwapPath()));
 }
 
-// A swap file that goes missing or is damaged: the report, and a program that never wakes again.
-TEST(ResidentServicesTest, SwapFailureOnWakingHaltsTheProgramButNotTheMachine) {
+// A swap file that goes missing, is cut short or damaged under a sleeping session: the memory image
+// lives in the process too, so the next wake makes a new swap file from it and goes on, silently.
+TEST(ResidentServicesTest, ASwapFileThatFailsIsMadeAnewAtTheNextWake) {
   const std::vector<std::function<void(const std::filesystem::path&)>> damages = {
       [](const std::filesystem::path& swap) { std::filesystem::remove(swap); },
+      [](const std::filesystem::path& swap) { std::filesystem::resize_file(swap, 10); },
       [](const std::filesystem::path& swap) {
         std::string bytes = ReadBytes(swap);
         bytes[20] ^= 1;
         testing_support::WriteBytes(swap, bytes);
       },
+      [](const std::filesystem::path& swap) {
+        std::filesystem::remove(swap);
+        std::filesystem::create_symlink("elsewhere", swap);
+      },
   };
   for (const auto& damage : damages) {
     Resident r;
+    ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
+    r.image = "the state the program went to sleep with";
     r.host.Then([&](Pc&) { damage(r.SwapPath()); });
-    HotKey(r.host);
-    HotKey(r.host);
-    bool answered = false;
-    r.host.Then([&](Pc&) {
-      r.services.InstalledTestCall({.ax = 0xFF, .dx = 0xFF},
-                                   [&](const RegisterImage& a) { answered = a.ax == 0xFF && a.dx == 0xFF; });
-    });
-    EXPECT_EQ(r.Sleep(), WakeReason::kWorldEnded);
-    EXPECT_EQ(r.world.standard_error, "TSR Error: HALT\n");
-    EXPECT_FALSE(r.services.Armed());
-    EXPECT_TRUE(answered) << "a disarmed copy passes the installed test on";
+    ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
+    EXPECT_EQ(r.image, "the state the program went to sleep with");
+    EXPECT_EQ(r.world.standard_error, "");
+    EXPECT_TRUE(r.services.Armed());
+    EXPECT_FALSE(std::filesystem::is_symlink(r.SwapPath())) << "made anew, never through a link";
+    EXPECT_EQ(PermissionBits(r.SwapPath()), 0600);
+    // And it serves the wakes after.
+    ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
+    EXPECT_EQ(r.world.standard_error, "");
   }
 }
 
-TEST(ResidentServicesTest, SwapFailureOnSleepingHaltsAndDropsTheQueue) {
+// Damaged while the program is awake, the swap file fails at the sleep: the program sleeps from
+// its memory image, the keystrokes it queued are typed, and the next wake makes the file anew.
+TEST(ResidentServicesTest, ASwapFileThatFailsAtTheSleepIsMadeAnewAtTheNextWake) {
   Resident r;
   ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
   std::filesystem::remove(r.SwapPath());
   r.services.QueueKeystrokes("dir\r");
   std::string typed;
   r.host.Then([](Pc&) {}).Then([&](Pc& pc) { typed = DrainKeys(pc); });
+  ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
+  EXPECT_EQ(typed, "dir\r");
+  EXPECT_EQ(r.world.standard_error, "");
+  EXPECT_TRUE(std::filesystem::exists(r.SwapPath()));
+}
+
+// Where no swap file can be made (the swap drive gone, or read-only), that hot key shows the HALT
+// message and wakes nothing; the copy stays armed, the next hot key tries again, and once the
+// drive is back the pop-up works. The cause is told once, for when the terminal is the user's.
+TEST(ResidentServicesTest, WhereNoSwapFileCanBeMadeTheHotKeyFailsUntilItCanBe) {
+  Resident r;
+  ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
+  const std::filesystem::path drive = r.folder.path;
+  const std::filesystem::path away = drive.native() + ".away";
+  r.host.Then([&](Pc&) { std::filesystem::rename(drive, away); });
   HotKey(r.host);
-  EXPECT_EQ(r.Sleep(), WakeReason::kWorldEnded);
-  EXPECT_EQ(r.world.standard_error, "TSR Error: HALT\n");
-  EXPECT_EQ(typed, "");
+  bool answered = false;
+  r.host.Then([&](Pc&) {
+    EXPECT_EQ(r.world.standard_error, "TSR Error: HALT\n");
+    EXPECT_TRUE(r.services.Armed());
+    r.services.InstalledTestCall({.ax = 0xFF, .dx = 0xFF},
+                                 [&](const RegisterImage& a) { answered = a.ax == 0; });
+  });
+  HotKey(r.host);
+  r.host.Then([&](Pc&) {
+    EXPECT_TRUE(answered) << "a copy that cannot wake is busy";
+    std::filesystem::rename(away, drive);
+  });
+  r.host.Shift(kCtrlAlt);
+  ASSERT_EQ(r.Sleep(), WakeReason::kHotKey);
+  r.pc.SetShiftFlags(0);
+  EXPECT_EQ(r.world.standard_error, "TSR Error: HALT\nTSR Error: HALT\nTSR Error: HALT\n")
+      << "two hot keys and the installed test";
+  EXPECT_EQ(r.world.afterwards,
+            "tambrix: cannot create C:\\TAMBRIX.SWP: drive C: is mapped to a folder that is missing or is no "
+            "folder (check TAMBRIX_DRIVE_C)\n");
+  EXPECT_TRUE(std::filesystem::exists(r.SwapPath()));
 }
 
 TEST(ResidentServicesTest, UnloadLeavesOnlyWhenAllConditionsHold) {

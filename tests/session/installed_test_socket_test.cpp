@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -121,6 +122,44 @@ TEST_F(InstalledTestSocketTest, ASocketPutInOurPlaceIsNotOurs) {
   EXPECT_FALSE(socket->StillOurs());
   socket.reset();
   EXPECT_TRUE(fs::exists(path)) << "someone else's file is left alone";
+}
+
+// A socket of its own name, bound and left behind with nobody listening, as a killed session leaves it.
+void LeaveSocketAt(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+// A process number that no process holds now: that of a child that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(InstalledTestSocketTest, SocketsOfSessionsThatDiedAreRemovedAtStart) {
+  fs::create_directory(folder);
+  chmod(folder.c_str(), 0700);
+  const fs::path dead = folder / ("session-" + std::to_string(EndedProcess()) + ".sock");
+  const fs::path living = folder / ("session-" + std::to_string(getppid()) + ".sock");
+  const fs::path not_a_socket = folder / ("session-" + std::to_string(EndedProcess()) + ".sock");
+  const fs::path other_name = folder / "other.sock";
+  LeaveSocketAt(dead);
+  LeaveSocketAt(living);
+  LeaveSocketAt(other_name);
+  std::ofstream(not_a_socket) << "not ours to judge";
+
+  std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(folder.native());
+  ASSERT_TRUE(socket);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dead)));
+  for (const fs::path& kept : {living, not_a_socket, other_name}) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
+  }
 }
 
 TEST(InstalledTestSocketFolderTest, TheRuntimeFolderElseOneOfTheUsersOwnInTmp) {

@@ -1,0 +1,195 @@
+#include "platform/save_recovery.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/dos_files.h"
+#include "platform/file_blocks.h"
+
+namespace tambrix {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The recovery file: this header, then the old bytes (holes kept). The header is written last, so
+// a file without it was cut short before the save touched anything.
+struct Header {
+  std::array<char, 16> magic{};
+  char state = 0;
+  std::array<char, 7> reserved{};
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t old_size = 0;
+  std::array<char, 16> spare{};
+};
+static_assert(sizeof(Header) == 64);
+
+constexpr std::array<char, 16> kMagic = {'T', 'a', 'm', 'b', 'r', 'i', 'x', ' ',
+                                         'r', 'e', 'c', 'o', 'v', 'e', 'r', 'y'};
+constexpr char kWriting = 'W';  // the new bytes may be partly written: the old ones go back
+constexpr char kWritten = 'D';  // the new bytes are whole on the disk
+constexpr off_t kStateAt = offsetof(Header, state);
+constexpr off_t kDataAt = sizeof(Header);
+
+std::string RecoveryName(dev_t device, ino_t inode) {
+  return ".tambrix-recovery-" + std::to_string(device) + "-" + std::to_string(inode);
+}
+
+// A new recovery file under the path, owner-only and locked; -1 (errno set) when the folder takes
+// none. A reader in another session may find the file before it is locked, take it for one that a
+// crash cut short and remove it; the lock waits for that reader, and the file is made again.
+// Where files cannot be locked, saves go on without.
+int CreateIn(const fs::path& path) {
+  for (;;) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
+    close(fd);
+  }
+}
+
+// Tambrix's state folder, made owner-only when it is new.
+void MakeStateFolder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::create_directories(folder.parent_path(), ignored);
+  mkdir(folder.c_str(), 0700);
+}
+
+bool CanTakeNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// The recovery file of `target`'s inode in `folder`, opened and locked, when there is one that
+// this user made and no running save holds.
+int OpenIdleRecovery(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool ReadHeader(int fd, Header& header) {
+  return pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+         header.magic == kMagic;
+}
+
+// Puts the old bytes held by the recovery file `from` back into `to`; false when it cannot.
+bool CopyBack(int from, int to, std::uint64_t old_size) {
+  try {
+    bool written = true;
+    ForEachBlock(from, kDataAt, old_size, [&](std::string_view block, std::uint64_t offset) {
+      written = WriteBlockOver(to, block, static_cast<off_t>(offset));
+      return written;
+    });
+    return written && ftruncate(to, static_cast<off_t>(old_size)) == 0 && fsync(to) == 0;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state_folder) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+  old_size_ = static_cast<std::uint64_t>(info.st_size);
+  const std::string name = RecoveryName(info.st_dev, info.st_ino);
+  path_ = target.parent_path() / name;
+  fd_ = CreateIn(path_);
+  if (fd_ < 0 && CanTakeNoFile(errno) && !state_folder.empty()) {
+    MakeStateFolder(state_folder);
+    path_ = state_folder / name;
+    fd_ = CreateIn(path_);
+  }
+  if (fd_ < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
+  auto fail = [&](int error) {
+    close(fd_);
+    unlink(path_.c_str());
+    throw DosErrorFromErrno(error, HostOperation::kWrite);
+  };
+  try {
+    bool written = true;
+    ForEachBlock(fd, 0, old_size_, [&](std::string_view block, std::uint64_t offset) {
+      written = AllZero(block) || WriteAllAt(fd_, block, kDataAt + static_cast<off_t>(offset));
+      return written;
+    });
+    if (!written) fail(errno);
+  } catch (const DosError&) {
+    fail(EIO);
+  }
+  Header header{
+      .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
+  if (ftruncate(fd_, kDataAt + static_cast<off_t>(old_size_)) != 0 || fsync(fd_) != 0 ||
+      !WriteAllAt(fd_, std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0) ||
+      fsync(fd_) != 0) {
+    fail(errno);
+  }
+  SyncFolder(path_.parent_path());
+}
+
+SaveRecovery::~SaveRecovery() {
+  if (!keep_) unlink(path_.c_str());
+  close(fd_);
+}
+
+void SaveRecovery::ForEachOldBlock(std::uint64_t from, std::uint64_t length,
+                                   const std::function<bool(std::string_view, std::uint64_t)>& take) const {
+  ForEachBlock(fd_, kDataAt + from, length, take);
+}
+
+void SaveRecovery::MarkWritten() {
+  const char state = kWritten;
+  if (!WriteAllAt(fd_, std::string_view(&state, 1), kStateAt) || fdatasync(fd_) != 0) {
+    throw DosErrorFromErrno(errno, HostOperation::kWrite);
+  }
+}
+
+void SaveRecovery::PutBack(int fd) noexcept { keep_ = !CopyBack(fd_, fd, old_size_); }
+
+std::optional<std::string> FinishInterruptedSave(const fs::path& target, const fs::path& state_folder) {
+  struct stat info {};
+  if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const std::string name = RecoveryName(info.st_dev, info.st_ino);
+  for (const fs::path& folder : {target.parent_path(), state_folder}) {
+    if (folder.empty()) continue;
+    const fs::path path = folder / name;
+    const int recovery = OpenIdleRecovery(path);
+    if (recovery < 0) continue;
+    Header header;
+    std::optional<std::string> said;
+    if (!ReadHeader(recovery, header) || header.device != info.st_dev || header.inode != info.st_ino) {
+      unlink(path.c_str());  // cut short before the save wrote anything over the file
+    } else if (header.state == kWritten) {
+      unlink(path.c_str());
+      said = "tambrix: a save of " + target.native() +
+             " was interrupted after it had written the file whole; the new contents stay";
+    } else {
+      const int fd = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0 && CopyBack(recovery, fd, header.old_size)) {
+        unlink(path.c_str());
+        said = "tambrix: a save of " + target.native() +
+               " was interrupted; the file is back as it was before that save";
+      } else {
+        said = "tambrix: a save of " + target.native() +
+               " was interrupted, and its old contents cannot be put back now; they are kept in " +
+               path.native();
+      }
+      if (fd >= 0) close(fd);
+    }
+    close(recovery);
+    if (said) return said;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tambrix
