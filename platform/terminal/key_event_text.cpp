@@ -16,6 +16,9 @@ const char* KindName(EventKind kind) {
     case EventKind::kPasteEnd: return "paste end";
     case EventKind::kKeyboardFlags: return "keyboard flags";
     case EventKind::kReport: return "report";
+    case EventKind::kMouse: return "mouse";
+    case EventKind::kFocusIn: return "focus in";
+    case EventKind::kFocusOut: return "focus out";
   }
   return "?";
 }

@@ -430,11 +430,13 @@ TEST(TambrixEndToEnd, CtrlAndAltHeldTogetherPopUpWhereTheTerminalReportsThem) {
 TEST(TambrixEndToEnd, ACtrlAltChordReachesTheShellWhereCtrlAndAltAreReported) {
   World world;
   auto driver = StartSession(world, {}, 25, 80, true);
-  driver->Send(KittyKeys("cat -v\r"));
-  ASSERT_TRUE(driver->WaitForRow(4, "$ cat -v")) << driver->ScreenText();
+  // Once "go" is out, readline has given the terminal back to the line's commands: cat reads
+  // the keys in the terminal's usual modes.
+  driver->Send(KittyKeys("echo go; cat -v\r"));
+  ASSERT_TRUE(driver->WaitForRow(5, "go")) << driver->ScreenText();
   driver->Send(std::string(kKittyCtrlAltDown) + "\x1b[1;7D" + "\x1b[1;7:3D" + kCtrlAltUp);
   driver->Send(KittyKeys("\r"));
-  ASSERT_TRUE(driver->WaitForRow(5, "^[[1;7D")) << driver->ScreenText();
+  ASSERT_TRUE(driver->WaitForRow(6, "^[[1;7D")) << driver->ScreenText();
   EXPECT_EQ(driver->ScreenText().find(kActionPrompt), std::string::npos);
 }
 

@@ -68,17 +68,18 @@ class TerminalDriver {
         this);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_enable_altscreen(screen_, 1);
-    static const VTermScreenCallbacks kCallbacks = {
-        .sb_pushline =
-            [](int columns, const VTermScreenCell* cells, void* user) {
-              std::string text;
-              for (int column = 0; column < columns; ++column) {
-                AppendUtf8(text, cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]));
-              }
-              static_cast<TerminalDriver*>(user)->history_.push_back(text.erase(text.find_last_not_of(' ') + 1));
-              return 1;
-            },
-    };
+    static const VTermScreenCallbacks kCallbacks = [] {
+      VTermScreenCallbacks callbacks{};
+      callbacks.sb_pushline = [](int columns, const VTermScreenCell* cells, void* user) {
+        std::string text;
+        for (int column = 0; column < columns; ++column) {
+          AppendUtf8(text, cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]));
+        }
+        static_cast<TerminalDriver*>(user)->history_.push_back(text.erase(text.find_last_not_of(' ') + 1));
+        return 1;
+      };
+      return callbacks;
+    }();
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
     vterm_screen_reset(screen_, 1);
   }

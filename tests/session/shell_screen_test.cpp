@@ -124,7 +124,12 @@ TEST_F(ShellScreenTest, ColoursAndAttributesAsWritten) {
       {"\x1b[104m", Coloured(-1, 12)},
       {"\x1b[38;5;202m", Coloured(202)},
       {"\x1b[48;5;17m", Coloured(-1, 17)},
-      {"\x1b[38;2;200;100;0m", CellStyle{.foreground = {Colour::kRgb, 200, 100, 0}}},
+      {"\x1b[38;2;200;100;0m",
+       [] {
+         CellStyle style;
+         style.foreground = Colour{Colour::kRgb, 200, 100, 0};
+         return style;
+       }()},
       {"\x1b[3;5;7;9m", with(CellStyle{}, CellStyle::kItalic | CellStyle::kBlink | CellStyle::kReverse |
                                              CellStyle::kStrike)},
       {"\x1b[4m", with(CellStyle{}, 0, 1)},
