@@ -62,19 +62,6 @@ void BM_ShellScreenFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellScreenFeed)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The picture of a screen, and the lines that scrolled off since the last one.
-void TakePicture(const ShellScreen& screen, std::uint64_t& shown, Picture& picture) {
-  picture.grid = screen.grid();
-  picture.cursor = {screen.cursor().row, screen.cursor().col, true, 0};
-  const Scrollback& history = screen.scrollback();
-  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(history.pushed() - shown, history.size()));
-  picture.scrolled_off = count;
-  picture.scrolled_line = [&history, count](std::size_t i) -> const CompactLine& {
-    return history.Line(history.size() - count + i);
-  };
-  shown = history.pushed();
-}
-
 // A flood as the terminal gets it: each 64 KB piece fed, then a frame with everything that
 // scrolled off written into the terminal's history. Argument: typical output or a plain flood.
 void BM_FloodToTerminal(benchmark::State& state) {
@@ -90,7 +77,7 @@ void BM_FloodToTerminal(benchmark::State& state) {
     sent = 0;
     for (std::size_t at = 0; at < output.size(); at += kPiece) {
       screen.Feed(std::string_view(output).substr(at, kPiece));
-      TakePicture(screen, shown, picture);
+      PaintShellScreen(screen, shown, picture);
       frame.clear();
       renderer.Render(picture, frame);
       sent += frame.size();
@@ -101,20 +88,24 @@ void BM_FloodToTerminal(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodToTerminal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A screen of 200 x 60 with coloured text on every row.
-void Fill(ShellScreen& screen) {
-  const std::string output = TypicalOutput();
-  screen.Feed(std::string_view(output).substr(output.size() - 20000));
-}
+// A renderer for 200 x 60 and the picture of a screen with coloured text on every row.
+struct FilledPicture {
+  FilledPicture() {
+    const std::string output = TypicalOutput();
+    screen.Feed(std::string_view(output).substr(output.size() - 20000));
+    renderer.SetTerminalSize(60, 200);
+    std::uint64_t shown = screen.scrollback().pushed();
+    PaintShellScreen(screen, shown, picture);
+  }
+  ShellScreen screen{60, 200};
+  Renderer renderer{{}};
+  Picture picture;
+};
 
 void BM_RendererFullFrame(benchmark::State& state) {
-  ShellScreen screen(60, 200);
-  Fill(screen);
-  Renderer renderer({});
-  renderer.SetTerminalSize(60, 200);
-  Picture picture;
-  std::uint64_t shown = screen.scrollback().pushed();
-  TakePicture(screen, shown, picture);
+  FilledPicture filled;
+  Renderer& renderer = filled.renderer;
+  const Picture& picture = filled.picture;
   std::string frame;
   for (auto _ : state) {
     renderer.Invalidate();
@@ -127,13 +118,9 @@ void BM_RendererFullFrame(benchmark::State& state) {
 BENCHMARK(BM_RendererFullFrame);
 
 void BM_RendererOneCellDiff(benchmark::State& state) {
-  ShellScreen screen(60, 200);
-  Fill(screen);
-  Renderer renderer({});
-  renderer.SetTerminalSize(60, 200);
-  Picture picture;
-  std::uint64_t shown = screen.scrollback().pushed();
-  TakePicture(screen, shown, picture);
+  FilledPicture filled;
+  Renderer& renderer = filled.renderer;
+  Picture& picture = filled.picture;
   std::string frame;
   renderer.Render(picture, frame);
   Cell& cell = picture.grid.At(30, 100);

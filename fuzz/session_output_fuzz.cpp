@@ -58,15 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(screen.cursor().row >= 0 && screen.cursor().row < screen.rows());
     Check(screen.cursor().col >= 0 && screen.cursor().col < screen.columns());
-    picture.grid = screen.grid();
-    picture.cursor = {screen.cursor().row, screen.cursor().col, screen.CursorVisible(), screen.CursorStyle()};
-    const Scrollback& history = screen.scrollback();
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(history.pushed() - shown, history.size()));
-    picture.scrolled_off = count;
-    picture.scrolled_line = [&history, count](std::size_t i) -> const CompactLine& {
-      return history.Line(history.size() - count + i);
-    };
-    shown = history.pushed();
+    PaintShellScreen(screen, shown, picture);
     renderer.Render(picture, frame);
     CheckFrame(frame);
   }

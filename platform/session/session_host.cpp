@@ -288,30 +288,19 @@ void SessionHost::Paint(const Pc& pc, Picture& picture) {
   }
   const ShellScreen& screen = session_->screen();
   picture.shows_pc = awake_ || wake_held_;
-  picture.alternate_screen = screen.AlternateScreen();
-  picture.scrolled_off = 0;
-  if (history_.Active() && !awake_) {
-    history_.Paint(screen.scrollback(), screen.grid(), picture);
-    return;
-  }
-  picture.grid = screen.grid();
   if (awake_) {
+    // No output is read while the program is awake: nothing scrolls off meanwhile.
+    picture.grid = screen.grid();
+    picture.alternate_screen = screen.AlternateScreen();
+    picture.scrolled_off = 0;
     region_.Paint(pc, terminal_.truecolor(), picture.grid);
     picture.cursor = PcCursor(pc, region_.top(), region_.left());
-    return;
-  }
-  picture.cursor = {screen.cursor().row, screen.cursor().col, screen.CursorVisible(), screen.CursorStyle()};
-  // Lines that scrolled off the main screen since the last picture go into the terminal's own
-  // history, as many as are still kept.
-  const Scrollback& scrollback = screen.scrollback();
-  if (!screen.AlternateScreen()) {
-    const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(scrollback.pushed() - scrolled_shown_, scrollback.size()));
-    picture.scrolled_off = count;
-    picture.scrolled_line = [&scrollback, count](std::size_t i) -> const CompactLine& {
-      return scrollback.Line(scrollback.size() - count + i);
-    };
-    scrolled_shown_ = scrollback.pushed();
+  } else if (history_.Active()) {
+    picture.alternate_screen = false;
+    picture.scrolled_off = 0;
+    history_.Paint(screen.scrollback(), screen.grid(), picture);
+  } else {
+    PaintShellScreen(screen, scrolled_shown_, picture);
   }
 }
 

@@ -306,4 +306,20 @@ int ShellScreen::ResizeScreens(int rows, int columns, VTermPos& delta) {
   return 1;
 }
 
+void PaintShellScreen(const ShellScreen& screen, std::uint64_t& scrolled_shown, Picture& picture) {
+  picture.grid = screen.grid();
+  picture.cursor = {screen.cursor().row, screen.cursor().col, screen.CursorVisible(), screen.CursorStyle()};
+  picture.alternate_screen = screen.AlternateScreen();
+  picture.scrolled_off = 0;
+  if (screen.AlternateScreen()) return;  // its lines wait until the main screen is back
+  const Scrollback& scrollback = screen.scrollback();
+  const auto count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(scrollback.pushed() - scrolled_shown, scrollback.size()));
+  picture.scrolled_off = count;
+  picture.scrolled_line = [&scrollback, count](std::size_t i) -> const CompactLine& {
+    return scrollback.Line(scrollback.size() - count + i);
+  };
+  scrolled_shown = scrollback.pushed();
+}
+
 }  // namespace tambrix

@@ -8,6 +8,7 @@
 #include "platform/session/scrollback.h"
 #include "platform/session/vterm_model.h"
 #include "platform/terminal/cell.h"
+#include "platform/terminal/renderer.h"
 
 namespace tambrix {
 
@@ -95,5 +96,10 @@ class ShellScreen {
   bool parse_everything_ = false;
   VtermModel model_;  // last: its callbacks reach everything above
 };
+
+// The picture of the shell's screen as it stands: its cells, cursor and screen, and the lines that
+// left the top of the main screen since `scrolled_shown` (as many as are still kept), which go into
+// the terminal's own history; `scrolled_shown` moves on past them.
+void PaintShellScreen(const ShellScreen& screen, std::uint64_t& scrolled_shown, Picture& picture);
 
 }  // namespace tambrix
