@@ -20,6 +20,7 @@ namespace tambrix {
 namespace {
 
 using testing_support::ResidentWorld;
+using testing_support::ShellText;
 
 TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
   const std::string home("\0\0G", 3);
@@ -42,16 +43,6 @@ TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
     EXPECT_EQ(HandBackKeys({c.entry, false}), KeystrokesFromBytes(c.keys)) << c.entry;
 }
 
-// What the shell receives for the keystrokes after Home: each one's own character, or its code's
-// glyph; the Enter key as CR.
-std::string ShellText(const std::vector<Keystroke>& keys) {
-  std::string text;
-  for (std::size_t i = 1; i < keys.size(); ++i) {
-    const Keystroke& key = keys[i];
-    AppendUtf8(text, key.scan == scan::kEnter ? U'\r' : key.text != 0 ? key.text : Cp437ToUnicode(key.ch));
-  }
-  return text;
-}
 
 TEST(HandBackTest, Utf8TextArrivesAsWrittenWhileTheProgramSeesCodePage437) {
   struct Case {

@@ -37,6 +37,7 @@ using testing_support::DrainKeys;
 using testing_support::HotKey;
 using testing_support::ReadBytes;
 using testing_support::ResidentWorld;
+using testing_support::ShellText;
 using testing_support::WriteBytes;
 
 const std::string kHome("\0\0G", 3);
@@ -120,16 +121,6 @@ struct Tambrix : ResidentWorld {
   testing_support::RecordingPort printer;
 };
 
-// What the shell gets for typed keystrokes after Home: each one's own character or its code's
-// glyph, the Enter key as CR.
-std::string ShellText(const std::vector<Keystroke>& keys) {
-  std::string text;
-  for (std::size_t i = 1; i < keys.size(); ++i) {
-    const Keystroke& key = keys[i];
-    AppendUtf8(text, key.scan == scan::kEnter ? U'\r' : key.text != 0 ? key.text : Cp437ToUnicode(key.ch));
-  }
-  return text;
-}
 
 bool AsksAboutAnotherWindow(const Screen& screen) {
   return std::any_of(screen.begin(), screen.end(), [](const std::string& row) {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/display/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
 #include "platform/headless/headless_host.h"
@@ -11,6 +13,8 @@
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "platform/resident_services.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 #include "support/temp_folder.h"
 
 namespace tambrix::testing_support {
@@ -54,6 +58,17 @@ inline std::string DrainKeys(Pc& pc) {
     }
   }
   return bytes;
+}
+
+// What the shell receives for typed keystrokes after Home: each one's own character, or its
+// code's glyph; the Enter key as CR.
+inline std::string ShellText(const std::vector<Keystroke>& keys) {
+  std::string text;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const Keystroke& key = keys[i];
+    AppendUtf8(text, key.scan == scan::kEnter ? U'\r' : key.text != 0 ? key.text : Cp437ToUnicode(key.ch));
+  }
+  return text;
 }
 
 }  // namespace tambrix::testing_support
