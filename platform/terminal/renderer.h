@@ -45,8 +45,6 @@ class Renderer {
 
   // The real terminal's size; a change repaints everything.
   void SetTerminalSize(int rows, int columns);
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
   // Bracket frames with CSI ? 2026 h / l from now on.
   void SetSynchronizedOutput(bool on) { options_.synchronized_output = on; }
   // Forget what the terminal shows (after a resize, a stop and continue, a switch of screens,
