@@ -1,7 +1,8 @@
 // Arbitrary shell output, cut into reads of varying size, through the shell screen (at several
 // sizes, resized on the way) and the renderer: nothing may crash, the cursor stays on the screen,
-// and no control byte other than the escapes of the renderer's own sequences and the line feeds
-// that scroll lines into the terminal's history reaches the terminal.
+// and no control byte other than the escapes of the renderer's own sequences, the carriage
+// returns of its moves and the line feeds that scroll lines into the terminal's history reaches
+// the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,7 @@ void Check(bool condition) {
 void CheckFrame(std::string& frame) {
   for (char byte : frame) {
     const auto b = static_cast<unsigned char>(byte);
-    Check(b >= 0x20 || b == 0x1B || b == '\n');
+    Check(b >= 0x20 || b == 0x1B || b == '\n' || b == '\r');
   }
   frame.clear();
 }

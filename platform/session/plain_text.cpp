@@ -13,16 +13,17 @@ namespace {
 
 constexpr int kTabWidth = 8;
 
-enum class Kind : std::uint8_t { kNotPlain, kPrintable, kLineFeed, kControl, kUtf8Lead };
+enum class Kind : std::uint8_t { kNotPlain, kPrintable, kLineFeed, kControl, kUtf8Lead, kEscape };
 
 // What each byte is to the scan: printable ASCII, the controls that only move the cursor or ring,
-// the first byte of a longer UTF-8 sequence, or anything else.
+// the first byte of a longer UTF-8 sequence, ESC (which may start an SGR), or anything else.
 constexpr std::array<Kind, 256> kKinds = [] {
   std::array<Kind, 256> kinds{};
   for (int byte = 0x20; byte < 0x7F; ++byte) kinds[byte] = Kind::kPrintable;
   kinds['\n'] = Kind::kLineFeed;
   for (const unsigned char control : {'\a', '\b', '\t', '\r'}) kinds[control] = Kind::kControl;
   for (int byte = 0xC2; byte <= 0xF4; ++byte) kinds[byte] = Kind::kUtf8Lead;
+  kinds[0x1B] = Kind::kEscape;
   return kinds;
 }();
 
@@ -35,34 +36,216 @@ Utf8Char PlainCharacter(std::string_view text) {
   return plain ? decoded : Utf8Char{0, 0};
 }
 
-// The rows being drawn, as a ring over the grid's rows: a scroll pushes the top row out and
-// reuses its cells as the new bottom row, so a line costs a row, not a screen.
-class RowRing {
+// The SGR at the front of text (ESC [ digits and semicolons m), when PenSgr knows it: its
+// parameters, and its length in `length`; 0 when not.
+std::string_view SgrAtFront(std::string_view text, std::size_t& length) {
+  length = 0;
+  if (text.size() < 3 || text[1] != '[') return {};
+  std::size_t end = 2;
+  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
+  if (end == text.size() || text[end] != 'm') return {};
+  const std::string_view parameters = text.substr(2, end - 2);
+  CellStyle pen;
+  bool reset = false;
+  if (!PenSgr(parameters, pen, reset)) return {};
+  length = end + 1;
+  return parameters;
+}
+
+// libvterm keeps 16 parameters of a sequence; a longer one is not the shortcut's.
+constexpr std::size_t kMaxParameters = 16;
+
+// The rows being drawn. Each row is cells of the grid, or, from when it scrolled in and as long
+// as it is only written in order from its first column, the line the scrollback will keep of it:
+// a flood's lines go from the text to the scrollback without cells. Rows turn as a ring with the
+// grid's; what is still a line at the end becomes cells.
+class RowPainter {
  public:
-  RowRing(CellGrid& grid, const Cell& erased, Scrollback* scrollback)
-      : grid_(grid), erased_(erased), scrollback_(scrollback) {}
-  // Puts the rows back in screen order.
-  ~RowRing() { std::rotate(grid_.cells.begin(), grid_.cells.begin() + top_ * grid_.columns, grid_.cells.end()); }
-  RowRing(const RowRing&) = delete;
-  RowRing& operator=(const RowRing&) = delete;
+  RowPainter(CellGrid& grid, TextCursor& cursor, CellStyle& pen, Scrollback* scrollback)
+      : grid_(grid), cursor_(cursor), pen_(pen), scrollback_(scrollback), lines_(grid.rows) {}
+  ~RowPainter() {
+    for (int row = 0; row < grid_.rows; ++row) MakeCells(row);
+  }
+  RowPainter(const RowPainter&) = delete;
+  RowPainter& operator=(const RowPainter&) = delete;
 
-  std::span<Cell> Row(int row) { return grid_.Row((top_ + row) % grid_.rows); }
+  // Glyphs at the cursor, wrapping at the last column: `bytes` holds `cells` characters of one
+  // cell each, all ASCII or a single other one.
+  void Put(std::string_view bytes, std::size_t cells) {
+    const bool ascii = bytes.size() == cells;
+    while (cells > 0) {
+      if (cursor_.column >= grid_.columns) {
+        LineFeed();
+        cursor_.column = 0;
+      }
+      const std::size_t fit = std::min<std::size_t>(cells, grid_.columns - cursor_.column);
+      const std::string_view part = ascii ? bytes.substr(0, fit) : bytes;
+      RowLine& line = Line(cursor_.row);
+      if (line.open && line.written == static_cast<std::size_t>(cursor_.column)) {
+        line.line.text += part;
+        AddSimpleCells(line.line, fit, pen_);
+        line.written += fit;
+      } else {
+        MakeCells(cursor_.row);
+        WriteCells(part, fit);
+      }
+      cursor_.column += static_cast<int>(fit);
+      bytes.remove_prefix(part.size());
+      cells -= fit;
+    }
+  }
 
-  void Scroll() {
-    const std::span<Cell> leaving = Row(0);
-    if (scrollback_ != nullptr) scrollback_->Push(leaving);
-    std::fill(leaving.begin(), leaving.end(), erased_);
-    top_ = (top_ + 1) % grid_.rows;
+  void LineFeed() {
+    if (cursor_.row + 1 < grid_.rows) {
+      ++cursor_.row;
+      return;
+    }
+    RowLine& leaving = Line(0);
+    if (leaving.open) {
+      if (scrollback_ != nullptr) {
+        Finish(leaving);
+        scrollback_->Push(leaving.line);
+      }
+    } else if (scrollback_ != nullptr) {
+      scrollback_->Push(grid_.Row(0));
+    }
+    grid_.RotateUp();
+    top_ = top_ + 1 == grid_.rows ? 0 : top_ + 1;
+    // The row that comes in is erased, in the pen's background of this moment; its cells are
+    // left as they are until it is written out of order or stays on the screen.
+    RowLine& fresh = Line(grid_.rows - 1);
+    fresh.line.text.clear();
+    fresh.line.runs.clear();
+    fresh.written = 0;
+    fresh.erased = ErasedCell(pen_);
+    fresh.open = true;
   }
 
  private:
+  struct RowLine {
+    bool open = false;  // the row is this line, not its cells
+    CompactLine line;   // what was written, from the first column
+    std::size_t written = 0;
+    Cell erased;  // the rest of the row
+  };
+
+  RowLine& Line(int row) {
+    const int ring = top_ + row < grid_.rows ? top_ + row : top_ + row - grid_.rows;
+    return lines_[static_cast<std::size_t>(ring)];
+  }
+
+  // The line as CompactRowInto would keep the row's cells: the erased rest, then no blank tail.
+  void Finish(RowLine& row) const {
+    const std::size_t rest = static_cast<std::size_t>(grid_.columns) - row.written;
+    if (!(row.erased == Cell{}) && rest > 0) {
+      row.line.text.append(rest, ' ');
+      AddSimpleCells(row.line, rest, row.erased.style);
+    }
+    DropBlankTail(row.line);
+  }
+
+  void MakeCells(int row) {
+    RowLine& line = Line(row);
+    if (!line.open) return;
+    ExpandLine(line.line, grid_.Row(row), line.erased);
+    line.open = false;
+  }
+
+  void WriteCells(std::string_view bytes, std::size_t cells) {
+    Cell glyph;
+    glyph.style = pen_;
+    const std::span<Cell> row = grid_.Row(cursor_.row);
+    for (std::size_t i = 0; i < cells; ++i) {
+      glyph.chars[0] = bytes.size() == cells ? static_cast<unsigned char>(bytes[i]) : DecodeUtf8(bytes, true).ch;
+      row[static_cast<std::size_t>(cursor_.column) + i] = glyph;
+    }
+  }
+
   CellGrid& grid_;
-  Cell erased_;
+  TextCursor& cursor_;
+  CellStyle& pen_;
   Scrollback* scrollback_;
+  std::vector<RowLine> lines_;  // by the grid's rows, turned with them
   int top_ = 0;
 };
 
 }  // namespace
+
+bool PenSgr(std::string_view parameters, CellStyle& pen, bool& reset) {
+  // The parameters as numbers, -1 where one is empty (libvterm's missing argument).
+  std::array<int, kMaxParameters> values{};
+  std::size_t count = 0;
+  for (std::size_t at = 0;;) {
+    if (count == kMaxParameters) return false;
+    const std::size_t end = std::min(parameters.find(';', at), parameters.size());
+    if (end - at > 3) return false;
+    int value = end == at ? -1 : 0;
+    for (std::size_t i = at; i < end; ++i) {
+      if (parameters[i] < '0' || parameters[i] > '9') return false;
+      value = value * 10 + (parameters[i] - '0');
+    }
+    values[count++] = value;
+    if (end == parameters.size()) break;
+    at = end + 1;
+  }
+  const auto flag = [&pen](std::uint8_t bit, bool on) {
+    pen.flags = static_cast<std::uint8_t>(on ? pen.flags | bit : pen.flags & ~bit);
+  };
+  const auto byte = [&](std::size_t at) { return at < count && values[at] >= 0 && values[at] <= 255; };
+  for (std::size_t at = 0; at < count; ++at) {
+    const int value = values[at];
+    // An extended colour: 5 and an index, or 2 and red, green and blue.
+    const auto extended = [&](Colour& colour) {
+      if (at + 1 < count && values[at + 1] == 5 && byte(at + 2)) {
+        colour = Colour::Indexed(values[at + 2]);
+        at += 2;
+        return true;
+      }
+      if (at + 1 < count && values[at + 1] == 2 && byte(at + 2) && byte(at + 3) && byte(at + 4)) {
+        colour = Colour{Colour::kRgb, static_cast<std::uint8_t>(values[at + 2]),
+                        static_cast<std::uint8_t>(values[at + 3]), static_cast<std::uint8_t>(values[at + 4])};
+        at += 4;
+        return true;
+      }
+      return false;
+    };
+    if (value <= 0) {
+      pen = CellStyle{};
+      reset = true;
+    } else if (value == 1 || value == 22) {
+      flag(CellStyle::kBold, value == 1);
+    } else if (value == 3 || value == 23) {
+      flag(CellStyle::kItalic, value == 3);
+    } else if (value == 5 || value == 25) {
+      flag(CellStyle::kBlink, value == 5);
+    } else if (value == 7 || value == 27) {
+      flag(CellStyle::kReverse, value == 7);
+    } else if (value == 9 || value == 29) {
+      flag(CellStyle::kStrike, value == 9);
+    } else if (value == 4 || value == 21 || value == 24) {
+      pen.underline = value == 4 ? 1 : value == 21 ? 2 : 0;
+    } else if (value >= 30 && value <= 37) {
+      pen.foreground = Colour::Indexed(value - 30);
+    } else if (value >= 90 && value <= 97) {
+      pen.foreground = Colour::Indexed(value - 90 + 8);
+    } else if (value >= 40 && value <= 47) {
+      pen.background = Colour::Indexed(value - 40);
+    } else if (value >= 100 && value <= 107) {
+      pen.background = Colour::Indexed(value - 100 + 8);
+    } else if (value == 39) {
+      pen.foreground = Colour{};
+    } else if (value == 49) {
+      pen.background = Colour{};
+    } else if (value == 38) {
+      if (!extended(pen.foreground)) return false;
+    } else if (value == 48) {
+      if (!extended(pen.background)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes, int rows) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -95,11 +278,12 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes, int
         }
       } else if (kind == Kind::kControl) {
         ++at;
-      } else if (const std::size_t length =
-                     kind == Kind::kUtf8Lead ? PlainCharacter(bytes.substr(at)).length : 0) {
-        at += length;
       } else {
-        break;
+        std::size_t length = 0;
+        if (kind == Kind::kUtf8Lead) length = PlainCharacter(bytes.substr(at)).length;
+        if (kind == Kind::kEscape) SgrAtFront(bytes.substr(at), length);
+        if (length == 0) break;
+        at += length;
       }
     }
     // Line feed j (0-based) may end the skipped part if `rows` follow it, at least rows - 1 lie
@@ -116,53 +300,46 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes, int
   return std::nullopt;
 }
 
-int DrawPlainText(std::string_view text, CellGrid& grid, TextCursor& cursor, const CellStyle& pen,
-                  const Cell& erased, Scrollback* scrollback) {
-  RowRing rows(grid, erased, scrollback);
+PlainTextDrawn DrawPlainText(std::string_view text, CellGrid& grid, TextCursor& cursor, CellStyle& pen,
+                             Scrollback* scrollback) {
+  PlainTextDrawn drawn;
+  RowPainter rows(grid, cursor, pen, scrollback);
   const int columns = grid.columns;
-  int bells = 0;
-  const auto line_feed = [&] {
-    if (cursor.row + 1 < grid.rows) {
-      ++cursor.row;
-    } else {
-      rows.Scroll();
-    }
-  };
-  Cell glyph;
-  glyph.style = pen;
-  const auto put = [&](char32_t ch) {
-    if (cursor.column >= columns) {
-      line_feed();
-      cursor.column = 0;
-    }
-    glyph.chars[0] = ch;
-    rows.Row(cursor.row)[cursor.column] = glyph;
-    ++cursor.column;
-  };
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char byte = data[at];
     switch (kKinds[byte]) {
-      case Kind::kPrintable: put(byte); break;
-      case Kind::kLineFeed: line_feed(); break;
+      case Kind::kPrintable: {
+        const std::size_t start = at;
+        while (++at < text.size() && kKinds[data[at]] == Kind::kPrintable) {}
+        rows.Put(text.substr(start, at - start), at - start);
+        continue;
+      }
+      case Kind::kLineFeed: rows.LineFeed(); break;
       case Kind::kControl:
         if (byte == '\r') cursor.column = 0;
-        if (byte == '\a') ++bells;
+        if (byte == '\a') ++drawn.bells;
         if (byte == '\b') cursor.column = std::max(0, std::min(cursor.column, columns - 1) - 1);
         if (byte == '\t') {
           cursor.column = std::min(columns - 1, (std::min(cursor.column, columns - 1) / kTabWidth + 1) * kTabWidth);
         }
         break;
+      case Kind::kEscape: {
+        std::size_t length = 0;
+        PenSgr(SgrAtFront(text.substr(at), length), pen, drawn.pen_reset);
+        at += length;
+        continue;
+      }
       default: {
         const Utf8Char plain = PlainCharacter(text.substr(at));
-        put(plain.ch);
+        rows.Put(text.substr(at, plain.length), 1);
         at += plain.length;
         continue;
       }
     }
     ++at;
   }
-  return bells;
+  return drawn;
 }
 
 }  // namespace tambrix

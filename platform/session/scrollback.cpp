@@ -1,5 +1,6 @@
 #include "platform/session/scrollback.h"
 
+#include <utility>
 
 namespace tambrix {
 
@@ -11,6 +12,18 @@ void Scrollback::Push(std::span<const Cell> row) {
     return;
   }
   CompactRowInto(row, lines_[next_]);
+  next_ = (next_ + 1) % capacity_;
+}
+
+void Scrollback::Push(CompactLine& line) {
+  ++pushed_;
+  if (capacity_ == 0) return;
+  if (lines_.size() < capacity_) {
+    lines_.push_back(std::move(line));
+    line = CompactLine{};
+    return;
+  }
+  std::swap(lines_[next_], line);
   next_ = (next_ + 1) % capacity_;
 }
 

@@ -20,6 +20,9 @@ class Scrollback {
 
   // Keeps `row`, compacted into the memory of the line it replaces once the store is full.
   void Push(std::span<const Cell> row);
+  // Keeps a row compacted already: its contents move in, and `line` is left holding the memory
+  // of the line given way (empty or not), for the caller to build the next line in.
+  void Push(CompactLine& line);
   std::size_t size() const { return lines_.size(); }
   // How many lines were ever pushed: with it, a place in the history stays put while lines come.
   std::uint64_t pushed() const { return pushed_; }

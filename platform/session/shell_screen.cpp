@@ -1,11 +1,11 @@
 #include "platform/session/shell_screen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/session/plain_text.h"
+#include "platform/terminal/sgr.h"
 #include "platform/utf8.h"
 
 namespace tambrix {
@@ -78,19 +78,18 @@ const VTermStateCallbacks ShellScreen::kCallbacks = {
 
 ShellScreen::ShellScreen(int rows, int columns) : model_(rows, columns, kCallbacks, this) {
   grid_.Resize(rows, columns, Cell{});
-  other_.Resize(rows, columns, Cell{});
 }
 
 // Text that will have scrolled away by the end of the piece is drawn here, straight into the
-// cells and the scrollback; the parser sees its first line, is told where the rest left the
-// cursor, and then sees the lines that push everything drawn here off the screen, so its state
+// cells and the scrollback; the parser sees its first line, is told the pen and where the rest
+// left the cursor, and then sees the lines that push everything drawn here off the screen, so its state
 // and the screen end up as if it had seen all. That holds only from a point where libvterm
 // would draw the text the same way (see VtermModel::DrawsPlainTextAsItself).
 //
 // libvterm decodes text in ways that depend on where its writes end, so the bytes it sees are
 // written in the same stretches as without the shortcut, except after the CR LF that ends a line
 // of well-formed text: up to the end of the text's first line (which also ends any sequence under
-// way when the text began), the move to the bottom row, and from the cut on together with
+// way when the text began), the pen and the move to the bottom row, and from the cut on together with
 // whatever follows.
 void ShellScreen::Write(std::string_view bytes) {
   std::size_t parsed = 0;
@@ -105,12 +104,18 @@ void ShellScreen::Write(std::string_view bytes) {
     scanned += text->end;
     if (!model_.DrawsPlainTextAsItself(cursor_.row)) continue;
     TextCursor cursor{cursor_.row, cursor_.col};
-    bells_ += DrawPlainText(bytes.substr(skip, cut - skip), grid_, cursor, pen_, ErasedCell(),
-                            alternate_ ? nullptr : &scrollback_);
-    // The text leaves the cursor at the start of the bottom row.
-    char move[24];
-    const int size = std::snprintf(move, sizeof move, "\x1b[%d;1H", grid_.rows);
-    model_.Parse({move, static_cast<std::size_t>(size)});
+    CellStyle pen = pen_;
+    const PlainTextDrawn drawn =
+        DrawPlainText(bytes.substr(skip, cut - skip), grid_, cursor, pen, alternate_ ? nullptr : &scrollback_);
+    bells_ += drawn.bells;
+    // libvterm's pen becomes the one the text left, and the text leaves the cursor at the start
+    // of the bottom row.
+    std::string catch_up;
+    if (drawn.pen_reset || pen != pen_) AppendSgr(pen_, pen, drawn.pen_reset, catch_up);
+    catch_up += "\x1b[";
+    AppendNumber(catch_up, grid_.rows);
+    catch_up += ";1H";
+    model_.Parse(catch_up);
     parsed = cut;
   }
   model_.Parse(bytes.substr(parsed));
@@ -127,13 +132,6 @@ int ShellScreen::CursorStyle() const {
     case VTERM_PROP_CURSORSHAPE_BAR_LEFT: return cursor_blink_ ? 5 : 6;
     default: return 0;
   }
-}
-
-// Erased and scrolled-in cells take the pen's background, as terminals erase.
-Cell ShellScreen::ErasedCell() const {
-  Cell cell;
-  cell.style.background = pen_.background;
-  return cell;
 }
 
 int ShellScreen::PutGlyph(const VTermGlyphInfo& info, VTermPos pos) {
@@ -163,7 +161,7 @@ int ShellScreen::MoveCursor(VTermPos pos) {
 
 int ShellScreen::Erase(VTermRect rect) {
   rect = Clip(rect, grid_);
-  const Cell erased = ErasedCell();
+  const Cell erased = ErasedCell(pen_);
   for (int row = rect.start_row; row < rect.end_row; ++row) {
     const std::span<Cell> cells = grid_.Row(row);
     std::fill(cells.begin() + rect.start_col, cells.begin() + rect.end_col, erased);
@@ -198,12 +196,26 @@ int ShellScreen::ScrollRect(VTermRect rect, int downward, int rightward) {
   rect = Clip(rect, grid_);
   const int rows = rect.end_row - rect.start_row;
   const int columns = rect.end_col - rect.start_col;
+  const bool whole_rows = rect.start_col == 0 && rect.end_col == grid_.columns;
   // Whole rows leaving the top of the main screen are kept, as a terminal's history keeps them.
-  if (!alternate_ && rect.start_row == 0 && rect.start_col == 0 && rect.end_col == grid_.columns &&
-      downward > 0) {
+  if (!alternate_ && rect.start_row == 0 && whole_rows && downward > 0) {
     for (int row = 0; row < std::min(downward, rows); ++row) scrollback_.Push(grid_.Row(row));
   }
   if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return Erase(rect);
+  // The whole screen scrolling up or down (every line feed of a flood) turns the ring of rows.
+  if (whole_rows && rows == grid_.rows && rightward == 0) {
+    const Cell erased = ErasedCell(pen_);
+    for (int i = 0; i < std::abs(downward); ++i) {
+      if (downward > 0) {
+        grid_.RotateUp();
+      } else {
+        grid_.RotateDown();
+      }
+      const std::span<Cell> freed = grid_.Row(downward > 0 ? rows - 1 : 0);
+      std::fill(freed.begin(), freed.end(), erased);
+    }
+    return 1;
+  }
   // What stays in the rectangle moves by (-downward, -rightward); what it leaves is erased. The
   // two axes work alike: on each, the destination and source give up `by` cells at opposite ends
   // and the freed band lies where the source gave them up.
@@ -271,6 +283,8 @@ int ShellScreen::SetTermProp(VTermProp prop, const VTermValue& value) {
 
 void ShellScreen::SwitchScreen(bool alternate) {
   if (alternate == alternate_) return;
+  // The alternate screen takes its memory when a program first asks for it.
+  if (other_.rows == 0) other_.Resize(grid_.rows, grid_.columns, Cell{});
   std::swap(grid_, other_);
   alternate_ = alternate;
 }
@@ -301,7 +315,7 @@ int ShellScreen::ResizeScreens(int rows, int columns, VTermPos& delta) {
     grid = std::move(resized);
   };
   resize(grid_, !alternate_);
-  resize(other_, alternate_);
+  if (other_.rows > 0) resize(other_, alternate_);
   delta.row = -leaving;
   return 1;
 }

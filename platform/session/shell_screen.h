@@ -52,8 +52,11 @@ class ShellScreen {
   // Bells rung since the last call.
   int TakeBells();
 
-  // The screen the shell shows now, and its cursor.
-  const CellGrid& grid() const { return grid_; }
+  // The screen the shell shows now, in screen order, and its cursor.
+  const CellGrid& grid() const {
+    grid_.PutInOrder();
+    return grid_;
+  }
   bool AlternateScreen() const { return alternate_; }
   VTermPos cursor() const { return cursor_; }
   bool CursorVisible() const { return cursor_visible_; }
@@ -78,12 +81,13 @@ class ShellScreen {
   int ResizeScreens(int rows, int columns, VTermPos& delta);
   void SwitchScreen(bool alternate);
   void Write(std::string_view bytes);
-  Cell ErasedCell() const;
 
   static const VTermStateCallbacks kCallbacks;
 
-  CellGrid grid_;   // the screen shown
-  CellGrid other_;  // the other one (main or alternate)
+  // The screen shown; its rows turn as a ring while output scrolls and are put in order when
+  // somebody looks.
+  mutable CellGrid grid_;
+  CellGrid other_;  // the other one (main or alternate); none until the alternate is first shown
   CellStyle pen_;
   VTermPos cursor_{0, 0};  // where libvterm last put the cursor
   bool cursor_visible_ = true;

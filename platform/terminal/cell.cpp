@@ -31,6 +31,31 @@ CompactLine CompactRow(std::span<const Cell> row) {
   return line;
 }
 
+void AddSimpleCells(CompactLine& line, std::size_t cells, const CellStyle& style) {
+  while (cells > 0) {
+    CompactLine::Run* last = line.runs.empty() ? nullptr : &line.runs.back();
+    if (last == nullptr || last->width != 1 || last->chars != 1 || last->style != style ||
+        last->cells == UINT16_MAX) {
+      last = &line.runs.emplace_back(CompactLine::Run{style, 0, 1, 1});
+    }
+    const std::size_t taken = std::min<std::size_t>(cells, UINT16_MAX - last->cells);
+    last->cells = static_cast<std::uint16_t>(last->cells + taken);
+    cells -= taken;
+  }
+}
+
+void DropBlankTail(CompactLine& line) {
+  while (!line.runs.empty()) {
+    CompactLine::Run& last = line.runs.back();
+    if (last.width != 1 || last.chars != 1 || last.style != CellStyle{} || line.text.empty() ||
+        line.text.back() != ' ') {
+      return;
+    }
+    line.text.pop_back();
+    if (--last.cells == 0) line.runs.pop_back();
+  }
+}
+
 void CompactRowInto(std::span<const Cell> row, CompactLine& line) {
   line.text.clear();
   line.runs.clear();
@@ -41,21 +66,15 @@ void CompactRowInto(std::span<const Cell> row, CompactLine& line) {
   Cell blank;  // what half a wide character without its other half is kept as
   for (std::size_t at = 0; at < end;) {
     const Cell& source = row[at];
-    // A stretch of ASCII characters of one style, a cell each: one run, the text byte by byte.
+    // A stretch of ASCII characters of one style, a cell each: the text byte by byte.
     if (source.chars[0] < 0x80 && source.chars[1] == 0 && source.width == 1) {
       std::size_t stop = at + 1;
       while (stop < end && row[stop].chars[0] < 0x80 && row[stop].chars[1] == 0 && row[stop].width == 1 &&
-             row[stop].style == source.style && stop - at < UINT16_MAX) {
+             row[stop].style == source.style) {
         ++stop;
       }
       for (std::size_t i = at; i < stop; ++i) line.text += static_cast<char>(row[i].chars[0]);
-      CompactLine::Run* last = line.runs.empty() ? nullptr : &line.runs.back();
-      if (last != nullptr && last->width == 1 && last->chars == 1 && last->style == source.style &&
-          last->cells + (stop - at) <= UINT16_MAX) {
-        last->cells = static_cast<std::uint16_t>(last->cells + (stop - at));
-      } else {
-        line.runs.push_back({source.style, static_cast<std::uint16_t>(stop - at), 1, 1});
-      }
+      AddSimpleCells(line, stop - at, source.style);
       at = stop;
       continue;
     }
@@ -67,19 +86,16 @@ void CompactRowInto(std::span<const Cell> row, CompactLine& line) {
     const Cell& cell = lone ? blank : source;
     const int chars = CharCount(cell);
     for (int i = 0; i < chars; ++i) AppendUtf8(line.text, cell.chars[i]);
-    if (Simple(cell) && !line.runs.empty()) {
-      CompactLine::Run& last = line.runs.back();
-      if (last.width == 1 && last.chars == 1 && last.style == cell.style && last.cells < UINT16_MAX) {
-        ++last.cells;
-        continue;
-      }
+    if (Simple(cell)) {
+      AddSimpleCells(line, 1, cell.style);
+    } else {
+      line.runs.push_back({cell.style, 1, cell.width, static_cast<std::uint8_t>(chars)});
     }
-    line.runs.push_back({cell.style, 1, cell.width, static_cast<std::uint8_t>(chars)});
   }
 }
 
-void ExpandLine(const CompactLine& line, std::span<Cell> row) {
-  std::fill(row.begin(), row.end(), Cell{});
+void ExpandLine(const CompactLine& line, std::span<Cell> row, const Cell& blank) {
+  std::fill(row.begin(), row.end(), blank);
   std::string_view text = line.text;
   std::size_t column = 0;
   const auto next_char = [&text] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -54,25 +55,52 @@ struct Cell {
 };
 static_assert(std::has_unique_object_representations_v<Cell>, "equal cells are equal bytes");
 
-// A screenful of cells, row after row.
+// The cell that erasing (and scrolling in) leaves: a blank in the pen's background, as
+// terminals erase.
+inline Cell ErasedCell(const CellStyle& pen) {
+  Cell cell;
+  cell.style.background = pen.background;
+  return cell;
+}
+
+// A screenful of cells, row after row. The rows may stand as a ring: `top` is the row of `cells`
+// that is the screen's first, so that scrolling a whole screen moves one row's cells, not all of
+// them. Row and At count from the screen's top either way.
 struct CellGrid {
   int rows = 0;
   int columns = 0;
+  int top = 0;
   std::vector<Cell> cells;
 
   void Resize(int new_rows, int new_columns, const Cell& blank) {
     rows = new_rows;
     columns = new_columns;
+    top = 0;
     cells.assign(static_cast<std::size_t>(rows) * columns, blank);
   }
-  std::span<Cell> Row(int row) {
-    return {cells.data() + static_cast<std::size_t>(row) * columns, static_cast<std::size_t>(columns)};
-  }
+  std::span<Cell> Row(int row) { return {cells.data() + Offset(row), static_cast<std::size_t>(columns)}; }
   std::span<const Cell> Row(int row) const {
-    return {cells.data() + static_cast<std::size_t>(row) * columns, static_cast<std::size_t>(columns)};
+    return {cells.data() + Offset(row), static_cast<std::size_t>(columns)};
   }
-  Cell& At(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
-  const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row) * columns + column]; }
+  Cell& At(int row, int column) { return cells[Offset(row) + column]; }
+  const Cell& At(int row, int column) const { return cells[Offset(row) + column]; }
+
+  // The top row becomes the bottom one, its cells as they were (to be erased), and every other
+  // row moves up by one.
+  void RotateUp() { top = top + 1 == rows ? 0 : top + 1; }
+  // The bottom row becomes the top one.
+  void RotateDown() { top = top == 0 ? rows - 1 : top - 1; }
+  // Puts the cells in screen order, top row first.
+  void PutInOrder() {
+    std::rotate(cells.begin(), cells.begin() + Offset(0), cells.end());
+    top = 0;
+  }
+
+ private:
+  std::size_t Offset(int row) const {
+    const int ring = top + row < rows ? top + row : top + row - rows;
+    return static_cast<std::size_t>(ring) * columns;
+  }
 };
 
 // A row kept compactly, as a terminal's history keeps it: its text as UTF-8 and runs of cells of
@@ -100,7 +128,13 @@ bool LoneHalf(std::span<const Cell> row, std::size_t at);
 CompactLine CompactRow(std::span<const Cell> row);
 // The same into `line`, whose memory is reused.
 void CompactRowInto(std::span<const Cell> row, CompactLine& line);
-// Fills row from line, blanks of the default style after it; a line wider than the row is cut.
-void ExpandLine(const CompactLine& line, std::span<Cell> row);
+// Fills row from line, `blank` cells after it; a line wider than the row is cut.
+void ExpandLine(const CompactLine& line, std::span<Cell> row, const Cell& blank = Cell{});
+
+// For building a line without cells: adds `cells` simple cells (one character and one column
+// each) of `style` to the runs; their characters are appended to the text by the caller.
+void AddSimpleCells(CompactLine& line, std::size_t cells, const CellStyle& style);
+// Drops the blank cells of the default style at the end, which a compacted row never keeps.
+void DropBlankTail(CompactLine& line);
 
 }  // namespace tambrix

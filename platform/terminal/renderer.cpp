@@ -1,53 +1,12 @@
 #include "platform/terminal/renderer.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/terminal/sgr.h"
 #include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
-
-void AppendNumber(std::string& out, int number) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
-}
-
-// SGR parameters of a colour; `base` is 30 for the foreground, 40 for the background.
-void AppendColour(std::string& out, const Colour& colour, int base) {
-  switch (colour.kind) {
-    case Colour::kDefault: AppendNumber(out, base + 9); break;
-    case Colour::kIndexed:
-      if (colour.red < 8) {
-        AppendNumber(out, base + colour.red);
-      } else if (colour.red < 16) {
-        AppendNumber(out, base + 60 + colour.red - 8);
-      } else {
-        AppendNumber(out, base + 8);
-        out += ";5;";
-        AppendNumber(out, colour.red);
-      }
-      break;
-    default:
-      AppendNumber(out, base + 8);
-      for (const int channel : {2, static_cast<int>(colour.red), static_cast<int>(colour.green),
-                                static_cast<int>(colour.blue)}) {
-        out += ';';
-        AppendNumber(out, channel);
-      }
-      break;
-  }
-}
-
-// How many SGR parameters AppendColour writes for a colour.
-int ColourParameters(const Colour& colour) {
-  switch (colour.kind) {
-    case Colour::kDefault: return 1;
-    case Colour::kIndexed: return colour.red < 16 ? 1 : 3;
-    default: return 5;
-  }
-}
 
 // A character the terminal shows as it is: never a control, which would act instead.
 char32_t Printable(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U' ' : ch; }
@@ -173,7 +132,23 @@ void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
   int column = 0;
   for (const CompactLine::Run& run : line.runs) {
     const int width = std::max<int>(run.width, 1);
-    for (int cell = 0; cell < run.cells; ++cell) {
+    int cell = 0;
+    if (run.width == 1 && run.chars == 1) {
+      // Printable ASCII, the bulk of most lines, goes out as it is kept.
+      const auto most = static_cast<std::size_t>(std::clamp(columns_ - column, 0, static_cast<int>(run.cells)));
+      std::size_t ascii = 0;
+      while (ascii < most && ascii < text.size() && text[ascii] >= 0x20 && text[ascii] < 0x7F) ++ascii;
+      if (ascii > 0) {
+        SetStyle(run.style, out);
+        MoveTo(rows_ - 1, column, out);
+        out.append(text.substr(0, ascii));
+        text.remove_prefix(ascii);
+        cell = static_cast<int>(ascii);
+        column += cell;
+        column_ = column < columns_ ? column : -1;
+      }
+    }
+    for (; cell < run.cells; ++cell) {
       // A line kept while the terminal was wider is cut at its width, a wide character that no
       // longer fits with the rest: written into the last column, it would wrap to a new row.
       if (column + width > columns_) return;
@@ -282,7 +257,9 @@ void Renderer::RenderCursor(const Picture::Cursor& cursor, std::string& out) {
 
 void Renderer::MoveTo(int row, int column, std::string& out) {
   if (row == row_ && column == column_) return;
-  if (row == row_ && column_ >= 0 && column > column_) {
+  if (row == row_ && column == 0) {
+    out += '\r';
+  } else if (row == row_ && column_ >= 0 && column > column_) {
     out += "\x1b[";
     if (column - column_ > 1) AppendNumber(out, column - column_);
     out += 'C';
@@ -306,49 +283,7 @@ void Renderer::SetStyle(const CellStyle& style, std::string& out) {
                      (style_.underline != 0 && style.underline == 0) ||
                      (style_.foreground != style.foreground && style.foreground.kind == Colour::kDefault) ||
                      (style_.background != style.background && style.background.kind == Colour::kDefault);
-  const CellStyle from = reset ? CellStyle{} : style_;
-  // Terminals keep at most 16 parameters of a sequence (sub-parameters after ':' count too):
-  // libvterm 0.1.4 writes past its array with a 17th, st and the Linux console drop the rest. A
-  // change needing more goes out in two sequences, a colour never split between them.
-  constexpr int kMaxParameters = 16;
-  int parameters = 0;
-  const auto group = [&](int count) {
-    if (parameters + count > kMaxParameters) {
-      out += "m\x1b[";
-      parameters = 0;
-    } else if (parameters > 0) {
-      out += ';';
-    }
-    parameters += count;
-  };
-  out += "\x1b[";
-  if (reset) {
-    group(1);
-    out += '0';
-  }
-  static constexpr std::pair<std::uint8_t, int> kFlags[] = {
-      {CellStyle::kBold, 1},    {CellStyle::kItalic, 3},   {CellStyle::kBlink, 5},
-      {CellStyle::kReverse, 7}, {CellStyle::kConceal, 8}, {CellStyle::kStrike, 9},
-  };
-  for (const auto& [flag, sgr] : kFlags) {
-    if ((style.flags & flag) && !(from.flags & flag)) {
-      group(1);
-      AppendNumber(out, sgr);
-    }
-  }
-  if (style.underline != from.underline) {
-    group(style.underline <= 1 ? 1 : 2);
-    out += style.underline <= 1 ? "4" : style.underline == 2 ? "4:2" : "4:3";
-  }
-  if (style.foreground != from.foreground) {
-    group(ColourParameters(style.foreground));
-    AppendColour(out, style.foreground, 30);
-  }
-  if (style.background != from.background) {
-    group(ColourParameters(style.background));
-    AppendColour(out, style.background, 40);
-  }
-  out += 'm';
+  AppendSgr(style_, style, reset, out);
   style_ = style;
   style_known_ = true;
 }

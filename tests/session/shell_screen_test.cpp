@@ -248,6 +248,14 @@ TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
       {"plain", flood(300, "line ") + "$ "},
       {"bells, tabs, backspaces, UTF-8", flood(100, "a\tb\bc\a \xC3\xA9\xE2\x94\x80 ") + flood(30, "x")},
       {"coloured", "\x1b[1;33;44m" + flood(200, "yellow ") + "\x1b[0m$ "},
+      {"a colour on every line", flood(200, "\x1b[0;1;31mred\x1b[0m \x1b[92mgreen\x1b[m ") + "$ "},
+      {"256 and 24-bit colours, rows scrolled in with a background",
+       flood(200, "\x1b[38;5;208;48;2;10;20;30mdeep\x1b[49m \x1b[48;5;17m") + "\x1b[0m$ "},
+      {"attributes on and off, the pen kept past the cut",
+       "\x1b[1;3;4;5;7;9m" + flood(150, "all \x1b[22;23;24mhalf \x1b[21;25;27;29;39;49m ") + "$ "},
+      {"a font before it, never reset", "\x1b[11;35m" + flood(150, "font \x1b[36m") + "$ "},
+      {"empty parameters reset", flood(150, "\x1b[1;;4mreset\x1b[;7m ") + "$ "},
+      {"SGRs it leaves to libvterm", flood(150, "\x1b[2mfaint\x1b[4:3mcurly\x1b[38;5mcut ") + "$ "},
       {"a sequence cut before it", "\x1b[3" + flood(120, "4m ")},
       {"an OSC string around it", "\x1b]0;" + flood(120, "title ") + "\a" + flood(60, "after ")},
       {"a scroll region", "\x1b[5;20r" + flood(200, "region ")},
@@ -287,6 +295,12 @@ TEST(ShellScreenShortcut, EndsAsIfEverythingWereParsed) {
         EXPECT_EQ(fast.cursor().row, plain.cursor().row);
         EXPECT_EQ(fast.cursor().col, plain.cursor().col);
         EXPECT_EQ(fast.TakeBells(), plain.TakeBells());
+        // The pen as libvterm reports it, font included.
+        fast.TakeOutput();
+        plain.TakeOutput();
+        fast.Feed("\x1bP$qm\x1b\\");
+        plain.Feed("\x1bP$qm\x1b\\");
+        EXPECT_EQ(fast.TakeOutput(), plain.TakeOutput());
         ASSERT_EQ(fast.scrollback().pushed(), plain.scrollback().pushed());
         for (std::size_t line = 0; line < plain.scrollback().size(); ++line) {
           ASSERT_EQ(fast.scrollback().Line(line).text, plain.scrollback().Line(line).text) << line;

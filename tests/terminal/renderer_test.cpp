@@ -333,7 +333,7 @@ TEST_F(RendererBytes, FirstFrameIsWholeThenOnlyChanges) {
   Write(0, 1, U"     ");
   Write(0, 10, U" ");
   picture.cursor.column = 0;
-  EXPECT_EQ(Frame(), "\x1b[1;3H\x1b[K\x1b[H");
+  EXPECT_EQ(Frame(), "\x1b[1;3H\x1b[K\r");
 }
 
 TEST_F(RendererBytes, StyleChangesOnlyWhereTheStyleChanges) {
@@ -399,7 +399,7 @@ TEST_F(RendererBytes, ALineScrolledOffCostsALineFeed) {
   Write(24, 0, U"line-z");
   picture.scrolled_off = 1;
   picture.scrolled_line = [&top](std::size_t) -> const CompactLine& { return top; };
-  EXPECT_EQ(Frame(), "\n\x1b[25Hline-z");
+  EXPECT_EQ(Frame(), "\n\rline-z");
 }
 
 TEST(Renderer, SmallTerminalGetsAMessageWhileThePictureShowsThePc) {
