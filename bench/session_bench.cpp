@@ -96,6 +96,9 @@ struct FilledPicture {
     renderer.SetTerminalSize(60, 200);
     std::uint64_t shown = screen.scrollback().pushed();
     PaintShellScreen(screen, shown, picture);
+    // A picture of its own, for the benchmarks to change.
+    picture.grid = *picture.kept;
+    picture.kept = nullptr;
   }
   ShellScreen screen{60, 200};
   Renderer renderer{{}};

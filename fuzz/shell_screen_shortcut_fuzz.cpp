@@ -34,8 +34,9 @@ struct Stretch {
   std::optional<Size> resize;
 };
 
-// Floods of plain lines, short (FF n) and longer than a row (FE n), so that the input reaches the
-// shortcut often; FD n resizes both screens to one of kSizes.
+// Floods of plain lines, short (FF n) and longer than a row (FE n), and of lines that change
+// colours and attributes (FC n), so that the input reaches the shortcut often; FD n resizes both
+// screens to one of kSizes.
 std::vector<Stretch> Expand(std::string_view bytes) {
   std::vector<Stretch> stretches(1);
   for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -44,10 +45,14 @@ std::vector<Stretch> Expand(std::string_view bytes) {
     if (byte == 0xFD && at + 1 < bytes.size()) {
       stretches.back().resize = kSizes[static_cast<unsigned char>(bytes[++at]) % 4];
       stretches.emplace_back();
-    } else if ((byte == 0xFF || byte == 0xFE) && at + 1 < bytes.size()) {
+    } else if ((byte == 0xFF || byte == 0xFE || byte == 0xFC) && at + 1 < bytes.size()) {
+      static constexpr const char* kPens[] = {"0", "1;31", "", "38;5;208", "48;2;1;2;3", "4;7;9", "22;24;27", "3;44"};
       const int lines = static_cast<unsigned char>(bytes[++at]);
       const std::string filler = byte == 0xFE ? std::string(85, '~') : "";
-      for (int line = 0; line < lines; ++line) stream += "line " + std::to_string(line) + filler + "\r\n";
+      for (int line = 0; line < lines; ++line) {
+        const std::string pen = byte == 0xFC ? "\x1b[" + std::string(kPens[line % 8]) + "m" : "";
+        stream += pen + "line " + std::to_string(line) + filler + "\r\n";
+      }
     } else {
       stream += static_cast<char>(byte);
     }

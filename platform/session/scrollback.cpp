@@ -4,31 +4,41 @@
 
 namespace tambrix {
 
+bool Scrollback::OldestGoes() const {
+  if (lines_.size() < capacity_ || lines_.empty()) return false;
+  const std::uint64_t oldest = pushed_ - lines_.size();
+  return oldest < keep_from_ || lines_.size() >= kMostHeld * capacity_;
+}
+
 void Scrollback::Push(std::span<const Cell> row) {
-  ++pushed_;
-  if (capacity_ == 0) return;
-  if (lines_.size() < capacity_) {
-    lines_.push_back(CompactRow(row));
+  if (capacity_ == 0) {
+    ++pushed_;
     return;
   }
-  CompactRowInto(row, lines_[next_]);
-  next_ = (next_ + 1) % capacity_;
+  if (OldestGoes()) {
+    CompactLine reused = std::move(lines_.front());
+    lines_.pop_front();
+    CompactRowInto(row, reused);
+    lines_.push_back(std::move(reused));
+  } else {
+    lines_.push_back(CompactRow(row));
+  }
+  ++pushed_;
 }
 
 void Scrollback::Push(CompactLine& line) {
-  ++pushed_;
-  if (capacity_ == 0) return;
-  if (lines_.size() < capacity_) {
-    lines_.push_back(std::move(line));
-    line = CompactLine{};
+  if (capacity_ == 0) {
+    ++pushed_;
     return;
   }
-  std::swap(lines_[next_], line);
-  next_ = (next_ + 1) % capacity_;
-}
-
-const CompactLine& Scrollback::Line(std::size_t index) const {
-  return lines_[lines_.size() < capacity_ ? index : (next_ + index) % capacity_];
+  CompactLine given_way;
+  if (OldestGoes()) {
+    given_way = std::move(lines_.front());
+    lines_.pop_front();
+  }
+  lines_.push_back(std::move(line));
+  line = std::move(given_way);
+  ++pushed_;
 }
 
 }  // namespace tambrix

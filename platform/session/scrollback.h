@@ -2,16 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <span>
-#include <vector>
 
 #include "platform/terminal/cell.h"
 
 namespace tambrix {
 
 // The lines that scrolled off the top of the shell's main screen, oldest first, kept compactly
-// with their characters and styles. It holds at most kLines; the oldest give way to new ones. The
-// memory is taken as lines come, so a session that never scrolls costs nothing.
+// with their characters and styles. It holds kLines; the oldest give way to new ones, except
+// those still on their way to the terminal's own history (see KeepFrom). The memory is taken as
+// lines come, so a session that never scrolls costs nothing.
 class Scrollback {
  public:
   static constexpr std::size_t kLines = 10000;
@@ -24,16 +26,26 @@ class Scrollback {
   // of the line given way (empty or not), for the caller to build the next line in.
   void Push(CompactLine& line);
   std::size_t size() const { return lines_.size(); }
+  std::size_t capacity() const { return capacity_; }
   // How many lines were ever pushed: with it, a place in the history stays put while lines come.
   std::uint64_t pushed() const { return pushed_; }
   // Line `index`, 0 the oldest kept.
-  const CompactLine& Line(std::size_t index) const;
+  const CompactLine& Line(std::size_t index) const { return lines_[index]; }
+
+  // Lines pushed from the `pushed()` count `first` on are kept beyond the capacity (up to
+  // kMostHeld times it), until the mark moves past them: a flood can push more lines between
+  // two frames than the store keeps, and each must still reach the terminal's history.
+  void KeepFrom(std::uint64_t first) { keep_from_ = first; }
 
  private:
+  static constexpr std::size_t kMostHeld = 4;
+  // Whether the oldest line may give way to a new one.
+  bool OldestGoes() const;
+
   std::size_t capacity_;
-  std::vector<CompactLine> lines_;
-  std::size_t next_ = 0;  // where the next line goes, once the store is full
+  std::deque<CompactLine> lines_;
   std::uint64_t pushed_ = 0;
+  std::uint64_t keep_from_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 }  // namespace tambrix

@@ -68,6 +68,8 @@ void SessionHost::Start() {
   options.rows = terminal_.size().rows;
   options.columns = terminal_.size().columns;
   session_.emplace(options);
+  // Every line that scrolls off is kept until the terminal's history has it.
+  session_->screen().KeepScrolledFrom(0);
   if (socket_) terminal_.WatchWhileAwake(socket_->fd(), [this] { AnswerCaller(); });
 }
 
@@ -79,7 +81,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   FollowTerminalSize();
   // The shell may have ended under the pop-up, its SIGCHLD taken by the awake loop; with a
   // background job still holding the PTY open no hang-up would ever tell.
-  if (session_->pty().PollExit()) return ShellStatus();
+  if (session_->pty().PollExit()) return EndOfShell();
   terminal_.DropQueuedKeys();
   held_hot_key_.Reset(pc_.ShiftFlags());
   dirty_ = true;  // the pop-up is gone: show the shell's screen
@@ -107,7 +109,10 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     std::optional<std::int64_t> deadline;
     if (next_tick_) deadline = static_cast<std::int64_t>(std::ceil(*next_tick_));
     std::array<pollfd, 2> extra{{
-        {session_->pty().fd(), static_cast<short>(POLLIN | (session_->InputWaiting() ? POLLOUT : 0)), 0},
+        // The shell's output waits in its PTY while the terminal is behind, as without us.
+        {session_->pty().fd(),
+         static_cast<short>((terminal_.Backlogged() ? 0 : POLLIN) | (session_->InputWaiting() ? POLLOUT : 0)),
+         0},
         {socket_ ? socket_->fd() : -1, POLLIN, 0},
     }};
     const TerminalHost::Turn turn = terminal_.Wait(pc_, extra, deadline);
@@ -121,8 +126,8 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     if (turn.resized) FollowTerminalSize();
     for (const KeyEvent& event : turn.keys) HandleKey(services, event);
     dirty_ |= turn.redraw;
-    if ((extra[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadShell()) return ShellStatus();
-    if (turn.child_ended && session_->pty().PollExit()) return ShellStatus();
+    if ((extra[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadShell()) return EndOfShell();
+    if (turn.child_ended && session_->pty().PollExit()) return EndOfShell();
     if (extra[1].revents & POLLIN) AnswerCaller();
     RunTimer(services, MonotonicMs());
   }
@@ -211,6 +216,10 @@ bool SessionHost::ReadShell() {
     dirty_ = true;
     draw_now_ |= std::exchange(echo_awaited_, false);
   }
+  // Under a flood, lines the terminal has not had yet go to its history before the scrollback
+  // has to give them up, however soon after the last frame: its history keeps every line.
+  const Scrollback& scrolled = session_->screen().scrollback();
+  draw_now_ |= scrolled.pushed() - scrolled_shown_ >= scrolled.capacity() / 2;
   if (session_->screen().TakeBells() > 0) bell_ = dirty_ = true;
   return !result.closed;
 }
@@ -301,6 +310,7 @@ void SessionHost::Paint(const Pc& pc, Picture& picture) {
     history_.Paint(screen.scrollback(), screen.grid(), picture);
   } else {
     PaintShellScreen(screen, scrolled_shown_, picture);
+    session_->screen().KeepScrolledFrom(scrolled_shown_);
   }
 }
 
@@ -327,6 +337,21 @@ void SessionHost::ShowOnShellScreen(std::string_view cp437_text) {
   }
   session_->screen().Feed(text);
   dirty_ = true;
+}
+
+// The shell has ended, but what it wrote last may still wait in the PTY (a command's last lines
+// when the shell ended right after it) and is shown before the session ends; a job it left
+// running that still writes is not waited for.
+int SessionHost::EndOfShell() {
+  constexpr std::size_t kLastWords = 1 << 20;
+  for (std::size_t read = 0; read < kLastWords;) {
+    const ShellSession::ReadResult result = session_->ReadShell(kReadBudget);
+    if (result.closed || result.bytes == 0) break;
+    read += result.bytes;
+  }
+  draw_now_ = true;
+  DrawFrame();
+  return ShellStatus();
 }
 
 int SessionHost::ShellStatus() {

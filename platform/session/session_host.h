@@ -71,6 +71,7 @@ class SessionHost : public ResidentHost {
   void DrawFrame();
   void AnswerCaller();
   void PrepareWake();
+  int EndOfShell();
   int ShellStatus();
   // What the terminal shows: the shell's screen, its history, or the PC over it.
   void Paint(const Pc& pc, Picture& picture);

@@ -321,7 +321,8 @@ int ShellScreen::ResizeScreens(int rows, int columns, VTermPos& delta) {
 }
 
 void PaintShellScreen(const ShellScreen& screen, std::uint64_t& scrolled_shown, Picture& picture) {
-  picture.grid = screen.grid();
+  picture.kept = &screen.grid();
+  picture.grid = CellGrid{};
   picture.cursor = {screen.cursor().row, screen.cursor().col, screen.CursorVisible(), screen.CursorStyle()};
   picture.alternate_screen = screen.AlternateScreen();
   picture.scrolled_off = 0;

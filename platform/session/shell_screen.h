@@ -66,6 +66,8 @@ class ShellScreen {
 
   // The lines that scrolled off the top of the main screen.
   const Scrollback& scrollback() const { return scrollback_; }
+  // Those from the scrollback's count `first` on have not reached the terminal yet.
+  void KeepScrolledFrom(std::uint64_t first) { scrollback_.KeepFrom(first); }
 
   // libvterm's own state, for comparing it.
   VTermState* state() { return model_.state(); }

@@ -41,10 +41,11 @@ struct CellStyle {
   friend bool operator==(const CellStyle& a, const CellStyle& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
-// One cell of a terminal screen: a character with its combining marks (as many as libvterm
-// keeps), its style and its width. A wide character's second cell has width 0 and no text. A
+// One cell of a terminal screen: a character with up to two combining marks (libvterm keeps
+// five; further ones are dropped, since every cell of every screen pays for the room), its style
+// and its width. A wide character's second cell has width 0 and no text. A
 // blank cell holds a space, whether it was written or erased, as a terminal shows both alike.
-inline constexpr int kMaxCellChars = 6;
+inline constexpr int kMaxCellChars = 3;
 struct Cell {
   std::array<char32_t, kMaxCellChars> chars{U' '};
   CellStyle style;

@@ -68,16 +68,17 @@ void Renderer::Render(const Picture& picture, std::string& out) {
   const std::size_t start = out.size();
   if (options_.synchronized_output) out += "\x1b[?2026h";
   const std::size_t body = out.size();
-  const bool full = !shown_valid_ || shown_.rows != picture.grid.rows || shown_.columns != picture.grid.columns;
+  const CellGrid& cells = picture.cells();
+  const bool full = !shown_valid_ || shown_.rows != cells.rows || shown_.columns != cells.columns;
   if (full) {
-    shown_.Resize(picture.grid.rows, picture.grid.columns, Cell{});
+    shown_.Resize(cells.rows, cells.columns, Cell{});
     // Nothing of the terminal is known: every cell is written, none compared.
     for (Cell& cell : shown_.cells) cell.width = 255;
     shown_valid_ = true;
   }
   // Also on a repaint: what scrolled off meanwhile still belongs in the history, before it.
   RenderScrolledOff(picture, out);
-  for (int row = 0; row < picture.grid.rows && row < rows_; ++row) RenderRow(row, picture.grid.Row(row), out);
+  for (int row = 0; row < cells.rows && row < rows_; ++row) RenderRow(row, cells.Row(row), out);
   RenderCursor(picture.cursor, out);
   if (out.size() == body) {
     out.resize(start);

@@ -15,6 +15,10 @@ namespace tambrix {
 // left the top of the picture since the last one, which go into the terminal's own history.
 struct Picture {
   CellGrid grid;
+  // A grid kept elsewhere, shown instead of `grid` as it is: the shell's own screen, which need
+  // not be copied. Every picture sets it anew (the terminal host clears it before painting).
+  const CellGrid* kept = nullptr;
+  const CellGrid& cells() const { return kept != nullptr ? *kept : grid; }
   struct Cursor {
     int row = 0;  // 0-based
     int column = 0;

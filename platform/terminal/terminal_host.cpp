@@ -105,6 +105,7 @@ void TerminalHost::Draw(const Pc& pc) {
   Enter();
   frame_due_ = false;
   frame_.clear();
+  picture_.kept = nullptr;
   if (painter_) {
     painter_(pc, picture_);
   } else {
@@ -127,6 +128,8 @@ void TerminalHost::Draw(const Pc& pc) {
   // screen (a mode the shell sets before its first prompt) must not hold the next frame back.
   last_frame_ms_ = MonotonicMs();
   tty_.Write(frame_);
+  // A flood's frames are large; their memory is not kept for the quiet that follows.
+  if (frame_.capacity() > kKeptFrameCapacity) frame_ = std::string();
 }
 
 void TerminalHost::PaintPc(const Pc& pc, Picture& picture, int top, int left) const {
@@ -220,18 +223,21 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
   if (linux_console_) earliest(next_console_poll_);
   if (frame_due_) earliest(last_frame_ms_ + kFrameIntervalMs);
 
-  std::array<pollfd, 2 + kMaxExtraWatches> fds{};
+  std::array<pollfd, 3 + kMaxExtraWatches> fds{};
   fds[0] = {tty_.in(), POLLIN, 0};
   fds[1] = {signals_.fd(), POLLIN, 0};
+  // The terminal's room for what is queued for it.
+  fds[2] = {tty_.queued() > 0 ? tty_.out() : -1, POLLOUT, 0};
   const std::size_t count = std::min(extra.size(), kMaxExtraWatches);
-  for (std::size_t i = 0; i < count; ++i) fds[2 + i] = {extra[i].fd, extra[i].events, 0};
+  for (std::size_t i = 0; i < count; ++i) fds[3 + i] = {extra[i].fd, extra[i].events, 0};
   std::int64_t now = MonotonicMs();
   const int timeout = until ? static_cast<int>(std::clamp<std::int64_t>(*until - now, 0, INT_MAX)) : -1;
-  if (poll(fds.data(), 2 + count, timeout) < 0) {
+  if (poll(fds.data(), 3 + count, timeout) < 0) {
     for (pollfd& fd : fds) fd.revents = 0;  // interrupted: nothing is ready
   }
   now = MonotonicMs();
-  for (std::size_t i = 0; i < count; ++i) extra[i].revents = fds[2 + i].revents;
+  for (std::size_t i = 0; i < count; ++i) extra[i].revents = fds[3 + i].revents;
+  if (fds[2].revents != 0) tty_.Flush();
 
   if (fds[1].revents & POLLIN) HandleSignals(turn);
   // Keys typed while the terminal was too small to show what they act on come once it fits.

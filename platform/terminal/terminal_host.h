@@ -86,6 +86,8 @@ class TerminalHost : public Host {
   // At most one frame per kFrameIntervalMs, so that a flood of changes (a shell's output, a
   // held key) costs the terminal no more than it can show.
   static constexpr std::int64_t kFrameIntervalMs = 16;
+  static constexpr std::size_t kBacklogBytes = 256 * 1024;
+  static constexpr std::size_t kKeptFrameCapacity = 64 * 1024;
 
   // Brings the terminal up to date with the picture in one write; nothing when it shows it
   // already.
@@ -130,6 +132,9 @@ class TerminalHost : public Host {
   void TakeKey(Pc& pc, const KeyEvent& event);
   // Keystrokes not yet fed in are for the program that was awake; they are dropped.
   void DropQueuedKeys() { queued_.clear(); }
+  // More is queued for the terminal than it should be given before it takes some: whoever
+  // writes to it (the shell's output, drawn) waits.
+  bool Backlogged() const { return tty_.queued() > kBacklogBytes; }
   // The terminal is smaller than the PC's screen.
   bool TooSmall() const { return size_.rows < Pc::kRows || size_.columns < Pc::kColumns; }
   // The picture shows the PC, and the terminal is too small for it: a message shows instead and

@@ -1,5 +1,6 @@
 #include "platform/terminal/tty.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -7,9 +8,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 namespace tambrix {
 namespace {
+
+// What of the queue's memory stays once a backlog has gone out.
+constexpr std::size_t kKeptQueueCapacity = 64 * 1024;
 
 // A signal handler may use only what was prepared before it ran, so the one terminal that is
 // entered keeps its restore bytes and modes here. This is the only process-wide state of the
@@ -69,12 +74,28 @@ std::optional<Tty> Tty::Open(int in_fd, int out_fd) {
   return Tty(in_fd, out_fd, saved);
 }
 
+Tty::Tty(int in_fd, int out_fd, const termios& saved) : in_(in_fd), out_(out_fd), saved_(saved) {
+  const std::string own = "/proc/self/fd/" + std::to_string(out_fd);
+  out_own_ = open(own.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
+
 Tty::Tty(Tty&& other) noexcept
-    : in_(other.in_), out_(other.out_), saved_(other.saved_), modes_(other.modes_), entered_(other.entered_) {
+    : in_(other.in_),
+      out_(other.out_),
+      out_own_(std::exchange(other.out_own_, -1)),
+      queued_(std::move(other.queued_)),
+      queued_from_(other.queued_from_),
+      gone_(other.gone_),
+      saved_(other.saved_),
+      modes_(other.modes_),
+      entered_(other.entered_) {
   other.entered_ = false;
 }
 
-Tty::~Tty() { Leave(); }
+Tty::~Tty() {
+  Leave();
+  if (out_own_ >= 0) close(out_own_);
+}
 
 void Tty::Enter() {
   if (entered_) return;
@@ -96,6 +117,7 @@ void Tty::Leave() {
   if (!entered_) return;
   entered_ = false;
   Write(modes_.Stop());
+  Drain();
   tcsetattr(in_, TCSADRAIN, &saved_);
   DisarmEmergency();
 }
@@ -127,21 +149,47 @@ TerminalSize Tty::Size() const {
   return {ws.ws_row, ws.ws_col};
 }
 
-bool Tty::Write(std::string_view bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t n = write(out_, bytes.data(), bytes.size());
+bool Tty::Write(std::string_view bytes) {
+  if (queued() == 0) bytes.remove_prefix(WriteNow(bytes));
+  if (!gone_) queued_.append(bytes);
+  return !gone_;
+}
+
+void Tty::Flush() {
+  queued_from_ += WriteNow(std::string_view(queued_).substr(queued_from_));
+  if (queued() > 0 && queued_from_ < queued_.size() / 2) return;
+  queued_.erase(0, queued_from_);
+  queued_from_ = 0;
+  // A flood's backlog is not kept in memory once it has gone out.
+  if (queued_.empty() && queued_.capacity() > kKeptQueueCapacity) queued_.shrink_to_fit();
+}
+
+void Tty::Drain() {
+  while (queued() > 0 && !gone_) {
+    pollfd p{out_, POLLOUT, 0};
+    poll(&p, 1, 100);
+    Flush();
+  }
+}
+
+std::size_t Tty::WriteNow(std::string_view bytes) {
+  const int fd = out_own_ >= 0 ? out_own_ : out_;
+  std::size_t written = 0;
+  while (written < bytes.size() && !gone_) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
     if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{out_, POLLOUT, 0};
-      poll(&p, 1, 100);
+      written += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
     } else {
-      return false;
+      gone_ = true;
+      queued_.clear();
+      queued_from_ = 0;
     }
   }
-  return true;
+  return written;
 }
 
 }  // namespace tambrix

@@ -47,14 +47,29 @@ class Tty {
   void SwitchScreen(bool alternate);
   void SetMouse(int mode);
 
-  // Writes all of bytes, waiting while the terminal is slow; false when it has gone.
-  bool Write(std::string_view bytes) const;
+  // Writes bytes, or as many as the terminal takes now, the rest queued behind anything queued
+  // before, so that a slow terminal never holds up the reading of the shell's output; false
+  // when the terminal has gone.
+  bool Write(std::string_view bytes);
+  // Bytes waiting for the terminal to take them.
+  std::size_t queued() const { return queued_.size() - queued_from_; }
+  // Writes what of the queue the terminal takes now (when it can take more: POLLOUT on out()).
+  void Flush();
+  // Waits until the terminal has taken the whole queue, or has gone.
+  void Drain();
 
  private:
-  Tty(int in_fd, int out_fd, const termios& saved) : in_(in_fd), out_(out_fd), saved_(saved) {}
+  Tty(int in_fd, int out_fd, const termios& saved);
+  std::size_t WriteNow(std::string_view bytes);
 
   int in_ = -1;
   int out_ = -1;
+  // A descriptor of our own for the terminal, whose writes never wait (the shell we were started
+  // from shares out_, and must not find it non-blocking); out_ itself where none could be had.
+  int out_own_ = -1;
+  std::string queued_;
+  std::size_t queued_from_ = 0;
+  bool gone_ = false;
   termios saved_{};
   TerminalModes modes_;
   bool entered_ = false;

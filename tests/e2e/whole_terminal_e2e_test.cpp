@@ -101,20 +101,39 @@ TEST(WholeTerminalEndToEnd, TitlesAndMouseReportingReachTheTerminal) {
   EXPECT_EQ(driver->output().find("\x1b]2;a\x1b[31m"), std::string::npos);
 }
 
+// Every line is in the terminal's history in order, also from a flood that scrolls more lines
+// between two frames, or within one read, than tambrix's own history keeps.
 TEST(WholeTerminalEndToEnd, LinesThatScrollOffGoIntoTheTerminalsOwnHistory) {
+  for (const int count : {200, 60000}) {
+    SCOPED_TRACE(count);
+    World world;
+    auto driver = StartSession(world, {}, kRows, kColumns);
+    driver->Send("seq 1 " + std::to_string(count) + "; echo done $((6 * 7))\r");
+    ASSERT_TRUE(driver->WaitForText("done 42", 20000)) << driver->ScreenText();
+    // What is no longer on the screen is in the history, in order.
+    std::vector<std::string> lines = driver->history();
+    for (int row = 1; row <= kRows; ++row) lines.push_back(driver->Row(row));
+    int next = 1;
+    for (const std::string& line : lines) {
+      if (next <= count && line == std::to_string(next)) ++next;
+    }
+    EXPECT_EQ(next, count + 1) << "line " << next << " is missing";
+    EXPECT_NE(std::find(driver->history().begin(), driver->history().end(), kBanner), driver->history().end());
+  }
+}
+
+// A shell that ends right after its last command: that command's output still reaches the screen.
+TEST(WholeTerminalEndToEnd, TheShellsLastOutputIsShownBeforeTheEnd) {
   World world;
   auto driver = StartSession(world, {}, kRows, kColumns);
-  driver->Send("seq 1 200; echo done $((6 * 7))\r");
-  ASSERT_TRUE(driver->WaitForText("done 42")) << driver->ScreenText();
-  // What is no longer on the screen is in the history, in order.
-  std::vector<std::string> lines = driver->history();
-  for (int row = 1; row <= kRows; ++row) lines.push_back(driver->Row(row));
-  std::size_t next = 1;
-  for (const std::string& line : lines) {
-    if (next <= 200 && line == std::to_string(next)) ++next;
-  }
-  EXPECT_EQ(next, 201u) << "line " << next << " is missing";
-  EXPECT_NE(std::find(driver->history().begin(), driver->history().end(), kBanner), driver->history().end());
+  driver->Send("seq 1 100000; echo last words; exit\r");
+  const auto shown = [&] {
+    const std::vector<std::string>& history = driver->history();
+    return driver->ScreenText().find("last words") != std::string::npos ||
+           std::find(history.begin(), history.end(), "last words") != history.end();
+  };
+  ASSERT_TRUE(driver->WaitExit(20000).has_value());
+  EXPECT_TRUE(shown()) << driver->ScreenText();
 }
 
 // The pop-up draws over the region around the cursor; when it goes, every cell is as it was.
