@@ -10,6 +10,11 @@ bool Scrollback::OldestGoes() const {
   return oldest < keep_from_ || lines_.size() >= kMostHeld * capacity_;
 }
 
+void Scrollback::KeepFrom(std::uint64_t first) {
+  keep_from_ = first;
+  while (lines_.size() > capacity_ && OldestGoes()) lines_.pop_front();
+}
+
 void Scrollback::Push(std::span<const Cell> row) {
   if (capacity_ == 0) {
     ++pushed_;

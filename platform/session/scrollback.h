@@ -31,11 +31,16 @@ class Scrollback {
   std::uint64_t pushed() const { return pushed_; }
   // Line `index`, 0 the oldest kept.
   const CompactLine& Line(std::size_t index) const { return lines_[index]; }
+  // The line pushed as number `number` (counting from 0), which must still be kept.
+  const CompactLine& Pushed(std::uint64_t number) const {
+    return lines_[static_cast<std::size_t>(number - (pushed_ - lines_.size()))];
+  }
 
   // Lines pushed from the `pushed()` count `first` on are kept beyond the capacity (up to
   // kMostHeld times it), until the mark moves past them: a flood can push more lines between
   // two frames than the store keeps, and each must still reach the terminal's history.
-  void KeepFrom(std::uint64_t first) { keep_from_ = first; }
+  // Lines the mark no longer holds beyond the capacity go now.
+  void KeepFrom(std::uint64_t first);
 
  private:
   static constexpr std::size_t kMostHeld = 4;

@@ -331,8 +331,10 @@ void PaintShellScreen(const ShellScreen& screen, std::uint64_t& scrolled_shown, 
   const auto count =
       static_cast<std::size_t>(std::min<std::uint64_t>(scrollback.pushed() - scrolled_shown, scrollback.size()));
   picture.scrolled_off = count;
-  picture.scrolled_line = [&scrollback, count](std::size_t i) -> const CompactLine& {
-    return scrollback.Line(scrollback.size() - count + i);
+  // By their numbers, which stay theirs while older lines go.
+  const std::uint64_t first = scrollback.pushed() - count;
+  picture.scrolled_line = [&scrollback, first](std::size_t i) -> const CompactLine& {
+    return scrollback.Pushed(first + i);
   };
   scrolled_shown = scrollback.pushed();
 }
