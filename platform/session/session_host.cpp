@@ -309,8 +309,10 @@ void SessionHost::Paint(const Pc& pc, Picture& picture) {
     picture.scrolled_off = 0;
     history_.Paint(screen.scrollback(), screen.grid(), picture);
   } else {
+    // The lines this picture sends stay until the next one is painted: the renderer reads them.
+    const std::uint64_t sending = scrolled_shown_;
     PaintShellScreen(screen, scrolled_shown_, picture);
-    session_->screen().KeepScrolledFrom(scrolled_shown_);
+    session_->screen().KeepScrolledFrom(sending);
   }
 }
 

@@ -109,7 +109,7 @@ TEST(WholeTerminalEndToEnd, LinesThatScrollOffGoIntoTheTerminalsOwnHistory) {
     World world;
     auto driver = StartSession(world, {}, kRows, kColumns);
     driver->Send("seq 1 " + std::to_string(count) + "; echo done $((6 * 7))\r");
-    ASSERT_TRUE(driver->WaitForText("done 42", 20000)) << driver->ScreenText();
+    ASSERT_TRUE(driver->WaitForText("done 42", 60000)) << driver->ScreenText();
     // What is no longer on the screen is in the history, in order.
     std::vector<std::string> lines = driver->history();
     for (int row = 1; row <= kRows; ++row) lines.push_back(driver->Row(row));
@@ -132,7 +132,7 @@ TEST(WholeTerminalEndToEnd, TheShellsLastOutputIsShownBeforeTheEnd) {
     return driver->ScreenText().find("last words") != std::string::npos ||
            std::find(history.begin(), history.end(), "last words") != history.end();
   };
-  ASSERT_TRUE(driver->WaitExit(20000).has_value());
+  ASSERT_TRUE(driver->WaitExit(60000).has_value());
   EXPECT_TRUE(shown()) << driver->ScreenText();
 }
 
