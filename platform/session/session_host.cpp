@@ -216,10 +216,11 @@ bool SessionHost::ReadShell() {
     dirty_ = true;
     draw_now_ |= std::exchange(echo_awaited_, false);
   }
-  // Under a flood, lines the terminal has not had yet go to its history before the scrollback
-  // has to give them up, however soon after the last frame: its history keeps every line.
+  // Under a flood, lines the terminal has not had yet go to its history once an eighth of the
+  // scrollback's room waits, however soon after the last frame: the scrollback keeps them until
+  // then, beyond its room, and a flood's peak of memory stays small.
   const Scrollback& scrolled = session_->screen().scrollback();
-  draw_now_ |= scrolled.pushed() - scrolled_shown_ >= scrolled.capacity() / 2;
+  draw_now_ |= scrolled.pushed() - scrolled_shown_ >= scrolled.capacity() / 8;
   if (session_->screen().TakeBells() > 0) bell_ = dirty_ = true;
   return !result.closed;
 }
@@ -309,10 +310,9 @@ void SessionHost::Paint(const Pc& pc, Picture& picture) {
     picture.scrolled_off = 0;
     history_.Paint(screen.scrollback(), screen.grid(), picture);
   } else {
-    // The lines this picture sends stay until the next one is painted: the renderer reads them.
-    const std::uint64_t sending = scrolled_shown_;
     PaintShellScreen(screen, scrolled_shown_, picture);
-    session_->screen().KeepScrolledFrom(sending);
+    // The lines this picture sends are kept until the renderer has written them.
+    picture.rendered = [this] { session_->screen().KeepScrolledFrom(scrolled_shown_); };
   }
 }
 

@@ -32,6 +32,9 @@ struct Picture {
   // Lines that scrolled off the top since the picture last drawn, oldest first.
   std::size_t scrolled_off = 0;
   std::function<const CompactLine&(std::size_t)> scrolled_line;
+  // Called once the picture has been rendered: what it borrowed (the kept grid, the scrolled
+  // lines) is free to change or go from then on.
+  std::function<void()> rendered;
 };
 
 struct RendererOptions {

@@ -106,6 +106,7 @@ void TerminalHost::Draw(const Pc& pc) {
   frame_due_ = false;
   frame_.clear();
   picture_.kept = nullptr;
+  picture_.rendered = nullptr;
   if (painter_) {
     painter_(pc, picture_);
   } else {
@@ -123,6 +124,7 @@ void TerminalHost::Draw(const Pc& pc) {
     screen_taken_ = true;
   }
   renderer_.Render(picture_, frame_);
+  if (picture_.rendered) std::exchange(picture_.rendered, nullptr)();
   if (frame_.empty()) return;
   // Only a frame that was sent counts for the frame cap: output that changed nothing on the
   // screen (a mode the shell sets before its first prompt) must not hold the next frame back.
