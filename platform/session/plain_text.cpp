@@ -36,20 +36,19 @@ Utf8Char PlainCharacter(std::string_view text) {
   return plain ? decoded : Utf8Char{0, 0};
 }
 
-// The SGR at the front of text (ESC [ digits and semicolons m), when PenSgr knows it: its
-// parameters, and its length in `length`; 0 when not.
-std::string_view SgrAtFront(std::string_view text, std::size_t& length) {
-  length = 0;
-  if (text.size() < 3 || text[1] != '[') return {};
+// The length of the SGR at the front of text (ESC [ digits and semicolons m) when PenSgr knows
+// it, which it then has applied to `pen`; 0, and `pen` as it was, when not.
+std::size_t SgrAtFront(std::string_view text, CellStyle& pen, bool& reset) {
+  if (text.size() < 3 || text[1] != '[') return 0;
   std::size_t end = 2;
   while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
-  if (end == text.size() || text[end] != 'm') return {};
-  const std::string_view parameters = text.substr(2, end - 2);
-  CellStyle pen;
-  bool reset = false;
-  if (!PenSgr(parameters, pen, reset)) return {};
-  length = end + 1;
-  return parameters;
+  if (end == text.size() || text[end] != 'm') return 0;
+  CellStyle changed = pen;
+  bool reset_here = false;
+  if (!PenSgr(text.substr(2, end - 2), changed, reset_here)) return 0;
+  pen = changed;
+  reset = reset || reset_here;
+  return end + 1;
 }
 
 // libvterm keeps 16 parameters of a sequence; a longer one is not the shortcut's.
@@ -281,7 +280,11 @@ std::optional<ScrolledAwayText> FindScrolledAwayText(std::string_view bytes, int
       } else {
         std::size_t length = 0;
         if (kind == Kind::kUtf8Lead) length = PlainCharacter(bytes.substr(at)).length;
-        if (kind == Kind::kEscape) SgrAtFront(bytes.substr(at), length);
+        if (kind == Kind::kEscape) {
+          CellStyle pen;
+          bool reset = false;
+          length = SgrAtFront(bytes.substr(at), pen, reset);
+        }
         if (length == 0) break;
         at += length;
       }
@@ -324,12 +327,7 @@ PlainTextDrawn DrawPlainText(std::string_view text, CellGrid& grid, TextCursor& 
           cursor.column = std::min(columns - 1, (std::min(cursor.column, columns - 1) / kTabWidth + 1) * kTabWidth);
         }
         break;
-      case Kind::kEscape: {
-        std::size_t length = 0;
-        PenSgr(SgrAtFront(text.substr(at), length), pen, drawn.pen_reset);
-        at += length;
-        continue;
-      }
+      case Kind::kEscape: at += SgrAtFront(text.substr(at), pen, drawn.pen_reset); continue;
       default: {
         const Utf8Char plain = PlainCharacter(text.substr(at));
         rows.Put(text.substr(at, plain.length), 1);
