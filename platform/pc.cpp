@@ -24,10 +24,6 @@ Pc::Pc(Host& host) : host_(host), console_(*this) {
   bios_data_[kCursorStart] = 6;
   bios_data_[kCursorEnd] = 7;
   bios_data_[kKeyHead] = bios_data_[kKeyTail] = kKeyBufferStart;
-  for (int i = 0; i < kScreenBytes; i += 2) {
-    colour_[i] = mono_[i] = ' ';
-    colour_[i + 1] = mono_[i + 1] = 0x07;
-  }
 }
 
 std::uint8_t Pc::Peek(std::uint16_t segment, std::uint16_t offset) const {

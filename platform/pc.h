@@ -23,6 +23,16 @@ class Pc {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
   static constexpr int kScreenBytes = kRows * kColumns * 2;
+  using Screen = std::array<std::uint8_t, kScreenBytes>;
+  // The screen of the start: blanks, light grey on black.
+  static constexpr Screen BlankScreen() {
+    Screen screen{};
+    for (std::size_t at = 0; at < screen.size(); at += 2) {
+      screen[at] = ' ';
+      screen[at + 1] = 0x07;
+    }
+    return screen;
+  }
   static constexpr int kKeyBufferSlots = 15;
 
   explicit Pc(Host& host);
@@ -76,8 +86,8 @@ class Pc {
   void Scroll(int lines, std::uint8_t attr, int top, int left, int bottom, int right, bool up);
 
   Host& host_;
-  std::array<std::uint8_t, kScreenBytes> colour_{};
-  std::array<std::uint8_t, kScreenBytes> mono_{};
+  Screen colour_ = BlankScreen();
+  Screen mono_ = BlankScreen();
   std::array<std::uint8_t, 256> bios_data_{};
   // Keystroke::text of each of the keyboard buffer's 16 slots (one always stays free), beside
   // the buffer's two bytes a slot.

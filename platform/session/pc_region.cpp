@@ -38,13 +38,6 @@ std::uint8_t PcAttributeOf(const CellStyle& style, bool monochrome) {
   return static_cast<std::uint8_t>((background & 7) << 4 | foreground | blink);
 }
 
-PcRegion::PcRegion() {
-  for (std::size_t at = 0; at < image_.size(); at += 2) {
-    image_[at] = ' ';
-    image_[at + 1] = 0x07;
-  }
-}
-
 void PcRegion::Place(const CellGrid& screen, int cursor_row, int cursor_column) {
   top_ = std::clamp(cursor_row - (Pc::kRows - 1), 0, screen.rows - Pc::kRows);
   left_ = cursor_column < Pc::kColumns ? 0 : std::min(cursor_column, screen.columns - Pc::kColumns);
@@ -74,15 +67,17 @@ void PcRegion::MakeImage(const CellGrid& screen, int cursor_row, int cursor_colu
   }
 }
 
+bool PcRegion::Kept(std::span<const std::uint8_t, Pc::kScreenBytes> display, int row, int column) const {
+  const int at = (row * Pc::kColumns + column) * 2;
+  return display[at] == image_[at] && display[at + 1] == image_[at + 1];
+}
+
 void PcRegion::Paint(const Pc& pc, bool truecolor, CellGrid& picture) const {
   const auto display = pc.ActiveDisplay();
   const bool monochrome = pc.VideoMode() == 7;
   for (int row = 0; row < Pc::kRows && top_ + row < picture.rows; ++row) {
     const std::span<Cell> cells = picture.Row(top_ + row);
-    const auto changed = [&](int column) {
-      const int at = (row * Pc::kColumns + column) * 2;
-      return display[at] != image_[at] || display[at + 1] != image_[at + 1];
-    };
+    const auto changed = [&](int column) { return !Kept(display, row, column); };
     bool first_replaced = false;
     bool last_replaced = false;
     for (int column = 0; column < Pc::kColumns && left_ + column < picture.columns; ++column) {
@@ -109,8 +104,7 @@ std::optional<std::string> PcRegion::Text(const Pc& pc, const CellGrid& screen, 
   const auto display = pc.ActiveDisplay();
   std::string text;
   for (int column = first; column <= last; ++column) {
-    const int at = ((row - 1) * Pc::kColumns + column - 1) * 2;
-    if (display[at] != image_[at] || display[at + 1] != image_[at + 1]) return std::nullopt;
+    if (!Kept(display, row - 1, column - 1)) return std::nullopt;
     const Cell& cell = screen.At(top_ + row - 1, left_ + column - 1);
     for (int i = 0; i < kMaxCellChars && cell.width != 0 && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
   }

@@ -15,10 +15,6 @@ namespace tambrix {
 // of the two together.
 class PcRegion {
  public:
-  // Before the first wake the PC's screen is the fresh one of the start, blank in light grey on
-  // black, at the top-left corner.
-  PcRegion();
-
   // The 25 rows that end at the cursor's row (the top 25 while the cursor is among them), and the
   // first 80 columns, or with the cursor right of them the 80 from the cursor (at most the last
   // 80): the capture, from the cursor to the end of its row, reads what the user sees there.
@@ -43,9 +39,13 @@ class PcRegion {
   std::optional<std::string> Text(const Pc& pc, const CellGrid& screen, int row, int first, int last) const;
 
  private:
+  // The PC's cell (0-based, in the region) still holds the image.
+  bool Kept(std::span<const std::uint8_t, Pc::kScreenBytes> display, int row, int column) const;
+
   int top_ = 0;
   int left_ = 0;
-  std::array<std::uint8_t, Pc::kScreenBytes> image_;
+  // Before the first wake, the PC's screen of the start at the top-left corner.
+  Pc::Screen image_ = Pc::BlankScreen();
 };
 
 // The PC attribute nearest a cell's style: on the colour adapter its colours (bold brightens,

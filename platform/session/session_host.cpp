@@ -246,8 +246,8 @@ void SessionHost::DrawFrame() {
   const ShellRequests& requests = session_->screen().requests();
   if (requests.title != requests_shown_.title || requests.icon_name != requests_shown_.icon_name) {
     terminal_.SetTitles(requests.title, requests.icon_name);
+    requests_shown_ = requests;
   }
-  requests_shown_ = requests;
   terminal_.SetMouse(requests.mouse);
   // The frame cap keeps a flood from costing the terminal more than it shows; an echo is drawn
   // at once, however soon after the last frame.
@@ -288,7 +288,6 @@ void SessionHost::PrepareWake() {
   wake_held_ = false;
   // The pop-up takes no mouse; the shell's reporting comes back with it.
   terminal_.SetMouse(VTERM_PROP_MOUSE_NONE);
-  requests_shown_.mouse = VTERM_PROP_MOUSE_NONE;
 }
 
 void SessionHost::Paint(const Pc& pc, Picture& picture) {
