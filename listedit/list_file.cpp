@@ -39,19 +39,17 @@ void WithFailureCodes(Work work) {
 bool HoldsLfLines(DosFiles& files, std::string_view path, int capacity) {
   try {
     DosFile file(files, path, OpenMode::kRead);
-    bool lf = false;
     int lfs = 0;
     std::size_t seen = 0;
     for (std::string chunk; seen < kLoadBudget && !(chunk = files.Read(file.handle(), kChunk)).empty();
          seen += chunk.size()) {
       for (const char c : chunk) {
         if (c == '\r') return false;
-        if (c == '\n') lf = true;
         if (c == '\n' && ++lfs == capacity) return true;
       }
     }
     file.Close();
-    return lf;
+    return lfs > 0;
   } catch (const DosError&) {
     return false;
   }

@@ -8,13 +8,25 @@
 
 namespace tambrix {
 
-FolderLock::FolderLock(const DriveMap& drives, std::string_view dos_path) {
+namespace {
+
+// The host folder of a DOS path; none where the path names no place.
+std::filesystem::path FolderOf(const DriveMap& drives, std::string_view dos_path) {
   try {
-    const std::filesystem::path folder = drives.Resolve(dos_path).parent_path();
-    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return drives.Resolve(dos_path).parent_path();
   } catch (const DosError&) {
-    return;
+    return {};
   }
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const DriveMap& drives, std::string_view dos_path)
+    : FolderLock(FolderOf(drives, dos_path)) {}
+
+FolderLock::FolderLock(const std::filesystem::path& folder) {
+  if (folder.empty()) return;
+  fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
   int result;
   do {

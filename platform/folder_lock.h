@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "platform/drives.h"
@@ -13,6 +14,8 @@ namespace tambrix {
 // is held and nobody waits: the work that follows meets its own errors.
 class FolderLock {
  public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  // The folder of a DOS path.
   FolderLock(const DriveMap& drives, std::string_view dos_path);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;

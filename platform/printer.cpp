@@ -140,7 +140,7 @@ int Printer::Send(std::uint8_t byte) {
 int Printer::Close() {
   int status = kReady;
   if (fd_ >= 0) {
-    if (close(fd_) != 0 && errno != EINTR && status == kReady) status = StatusForError(errno);
+    if (close(fd_) != 0 && errno != EINTR) status = StatusForError(errno);
     fd_ = -1;
   }
   if (command_ > 0) {

@@ -94,6 +94,7 @@ class ResidentServices {
   // The same in the queue's byte form (KeystrokesFromBytes).
   void QueueKeystrokes(std::string_view bytes, int delay = 0, int first_delay = 0);
   std::vector<Keystroke> QueuedKeystrokes() const { return {queue_.begin(), queue_.end()}; }
+  bool KeystrokesQueued() const { return !queue_.empty(); }
   std::string QueuedBytes() const;
 
   // Ends the program: it leaves when woken by the hot key from a program started before it and

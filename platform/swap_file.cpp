@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/dos_files.h"
+#include "platform/folder_lock.h"
 
 namespace tambrix {
 namespace {
@@ -40,26 +41,6 @@ std::uint64_t NewToken() {
   std::random_device random;
   return (std::uint64_t{random()} << 32) | random();
 }
-
-// Holds the lock of the folder a swap file is taken in, from looking at a name until the new
-// file under it is locked: two sessions starting at once must not both take one stale name, nor
-// one of them delete the file the other has just made. Where the folder cannot be locked the
-// sessions go on without.
-class FolderLock {
- public:
-  explicit FolderLock(const std::filesystem::path& folder)
-      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
 
 // A living session keeps its swap file locked; the lock dies with the session, however it ends.
 // A file we may not even open is another user's, in a folder both share: never ours to take.
@@ -98,6 +79,9 @@ SwapFile::SwapFile(DosFiles& files, std::string_view first_name, std::string_vie
 
 bool SwapFile::Create(std::string_view contents) {
   const std::filesystem::path found = files_.drives().Locate(name_);
+  // The folder stays locked from looking at a name until the new file under it is locked: two
+  // sessions starting at once must not both take one stale name, nor one of them delete the file
+  // the other has just made. Where the folder cannot be locked the sessions go on without.
   FolderLock folder(found.parent_path());
   struct stat info {};
   if (lstat(found.c_str(), &info) == 0) {

@@ -23,7 +23,7 @@ std::string CaptureCursorLine(Toolkit& tk, int row, int column) {
 
 std::optional<std::string> CaptureCursorLineText(ProgramState& state, int row, int column) {
   std::optional<std::string> text = state.services.host().ScreenText(row, column, kLastCapturedColumn);
-  if (text) text->erase(text->find_last_not_of(' ') + 1);
+  if (text) *text = WithoutTrailingBlanks(*text);
   return text;
 }
 

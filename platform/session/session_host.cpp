@@ -100,7 +100,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     session_->SendInput();
     const std::int64_t now = MonotonicMs();
     if (dirty_) DrawFrame();
-    if (services.QueuedBytes().empty()) {
+    if (!services.KeystrokesQueued()) {
       next_tick_.reset();
     } else if (!next_tick_) {
       next_tick_ = static_cast<double>(now) + kMsPerTick;
