@@ -45,13 +45,13 @@ Cell PcCell(std::uint8_t code, std::uint8_t attribute, bool monochrome, bool tru
   return cell;
 }
 
-void PaintPc(const Pc& pc, bool truecolor, CellGrid& grid, int top, int left) {
+void PaintPc(const Pc& pc, bool truecolor, CellGrid& grid) {
   const auto cells = pc.ActiveDisplay();
   const bool monochrome = pc.VideoMode() == 7;
-  for (int row = 0; row < Pc::kRows && top + row < grid.rows; ++row) {
-    for (int column = 0; column < Pc::kColumns && left + column < grid.columns; ++column) {
+  for (int row = 0; row < Pc::kRows && row < grid.rows; ++row) {
+    for (int column = 0; column < Pc::kColumns && column < grid.columns; ++column) {
       const int at = (row * Pc::kColumns + column) * 2;
-      grid.At(top + row, left + column) = PcCell(cells[at], cells[at + 1], monochrome, truecolor);
+      grid.At(row, column) = PcCell(cells[at], cells[at + 1], monochrome, truecolor);
     }
   }
 }

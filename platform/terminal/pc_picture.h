@@ -16,8 +16,11 @@ bool TruecolorTerminal(const char* colorterm);
 // emphasis (bright, underlined, reverse, hidden) in the terminal's own colours.
 Cell PcCell(std::uint8_t code, std::uint8_t attribute, bool monochrome, bool truecolor);
 
-// The PC's 80 x 25 display painted into grid with its top-left cell at (top, left).
-void PaintPc(const Pc& pc, bool truecolor, CellGrid& grid, int top, int left);
+// The PC's 80 x 25 display painted into the top-left corner of grid.
+void PaintPc(const Pc& pc, bool truecolor, CellGrid& grid);
+
+// A terminal of this size cannot show the PC's screen.
+constexpr bool TooSmallForPc(int rows, int columns) { return rows < Pc::kRows || columns < Pc::kColumns; }
 
 // The PC's hardware cursor on the terminal: the PC's screen at (top, left). A cursor that starts
 // in the lowest quarter of the character cell is the PC's underline; anything taller reads as

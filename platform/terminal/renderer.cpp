@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal/pc_picture.h"
 #include "platform/terminal/sgr.h"
 #include "platform/utf8.h"
 
@@ -60,7 +61,7 @@ void Renderer::TakeOverScreen(std::optional<int> cursor_row, std::string& out) {
 }
 
 void Renderer::Render(const Picture& picture, std::string& out) {
-  if (picture.shows_pc && (rows_ < 25 || columns_ < 80)) {
+  if (picture.shows_pc && TooSmallForPc(rows_, columns_)) {
     RenderTooSmall(out);
     return;
   }

@@ -106,7 +106,6 @@ void TerminalHost::Draw(const Pc& pc) {
   frame_due_ = false;
   frame_.clear();
   picture_.kept = nullptr;
-  picture_.rendered = nullptr;
   if (painter_) {
     painter_(pc, picture_);
   } else {
@@ -134,10 +133,10 @@ void TerminalHost::Draw(const Pc& pc) {
   if (frame_.capacity() > kKeptFrameCapacity) frame_ = std::string();
 }
 
-void TerminalHost::PaintPc(const Pc& pc, Picture& picture, int top, int left) const {
+void TerminalHost::PaintPc(const Pc& pc, Picture& picture) const {
   picture.grid.Resize(size_.rows, size_.columns, Cell{});
-  tambrix::PaintPc(pc, options_.truecolor, picture.grid, top, left);
-  picture.cursor = PcCursor(pc, top, left);
+  tambrix::PaintPc(pc, options_.truecolor, picture.grid);
+  picture.cursor = PcCursor(pc, 0, 0);
   picture.shows_pc = true;
   picture.alternate_screen = options_.own_screen;
   picture.scrolled_off = 0;

@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/paste_keys.h"
+#include "platform/terminal/pc_picture.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/shift_state.h"
 #include "platform/terminal/signal_watch.h"
@@ -99,8 +100,8 @@ class TerminalHost : public Host {
   // over part of it); without one, the PC's display in the top-left corner of a blank screen.
   using Painter = std::function<void(const Pc&, Picture&)>;
   void SetPainter(Painter painter) { painter_ = std::move(painter); }
-  // Fills picture with the PC's display at (top, left) over a blank screen of the terminal's size.
-  void PaintPc(const Pc& pc, Picture& picture, int top = 0, int left = 0) const;
+  // Fills picture with the PC's display in the top-left corner of a blank screen of the terminal's size.
+  void PaintPc(const Pc& pc, Picture& picture) const;
   // A program's window title and icon name, for the terminal.
   void SetTitles(std::string_view title, std::string_view icon_name);
   // The mouse reporting a program asked for (see TerminalModes::SetMouse).
@@ -136,7 +137,7 @@ class TerminalHost : public Host {
   // writes to it (the shell's output, drawn) waits.
   bool Backlogged() const { return tty_.queued() > kBacklogBytes; }
   // The terminal is smaller than the PC's screen.
-  bool TooSmall() const { return size_.rows < Pc::kRows || size_.columns < Pc::kColumns; }
+  bool TooSmall() const { return TooSmallForPc(size_.rows, size_.columns); }
   // The picture shows the PC, and the terminal is too small for it: a message shows instead and
   // keys wait.
   bool HoldsKeys() const { return pc_shown_ && TooSmall(); }
