@@ -60,11 +60,6 @@ std::vector<Stretch> Expand(std::string_view bytes) {
   return stretches;
 }
 
-struct Side {
-  explicit Side(Size size) : screen(size.rows, size.columns) {}
-  ShellScreen screen;
-};
-
 // What libvterm answers about its modes, margins and pen.
 std::string Report(ShellScreen& screen) {
   screen.TakeOutput();
@@ -77,18 +72,18 @@ std::string Report(ShellScreen& screen) {
   return screen.TakeOutput();
 }
 
-void Compare(Side& fast, Side& plain) {
-  Check(fast.screen.grid().cells == plain.screen.grid().cells);
-  Check(fast.screen.cursor().row == plain.screen.cursor().row);
-  Check(fast.screen.cursor().col == plain.screen.cursor().col);
-  Check(fast.screen.CursorVisible() == plain.screen.CursorVisible());
-  Check(fast.screen.AlternateScreen() == plain.screen.AlternateScreen());
+void Compare(ShellScreen& fast, ShellScreen& plain) {
+  Check(fast.grid().cells == plain.grid().cells);
+  Check(fast.cursor().row == plain.cursor().row);
+  Check(fast.cursor().col == plain.cursor().col);
+  Check(fast.CursorVisible() == plain.CursorVisible());
+  Check(fast.AlternateScreen() == plain.AlternateScreen());
   VTermPos fast_cursor;
   VTermPos plain_cursor;
-  vterm_state_get_cursorpos(fast.screen.state(), &fast_cursor);
-  vterm_state_get_cursorpos(plain.screen.state(), &plain_cursor);
+  vterm_state_get_cursorpos(fast.state(), &fast_cursor);
+  vterm_state_get_cursorpos(plain.state(), &plain_cursor);
   Check(fast_cursor.row == plain_cursor.row && fast_cursor.col == plain_cursor.col);
-  Check(fast.screen.TakeBells() == plain.screen.TakeBells());
+  Check(fast.TakeBells() == plain.TakeBells());
 }
 
 }  // namespace
@@ -100,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Expand(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
   const Size start = kSizes[(seed >> 4) & 3];
-  Side fast(start);
-  Side plain(start);
-  plain.screen.set_parse_everything(true);
+  ShellScreen fast(start.rows, start.columns);
+  ShellScreen plain(start.rows, start.columns);
+  plain.set_parse_everything(true);
   std::uint32_t cut = seed;
   for (const Stretch& stretch : stretches) {
     const std::string& stream = stretch.bytes;
@@ -111,29 +106,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Reads of a PTY, or of all it had (up to the session's 64 KiB).
       const std::size_t most = seed & 0x80 ? 65536 : 4096;
       const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % most + 1);
-      fast.screen.Feed(std::string_view(stream).substr(at, piece));
-      plain.screen.Feed(std::string_view(stream).substr(at, piece));
+      fast.Feed(std::string_view(stream).substr(at, piece));
+      plain.Feed(std::string_view(stream).substr(at, piece));
       at += piece;
     }
     if (stretch.resize) {
-      fast.screen.Resize(stretch.resize->rows, stretch.resize->columns);
-      plain.screen.Resize(stretch.resize->rows, stretch.resize->columns);
+      fast.Resize(stretch.resize->rows, stretch.resize->columns);
+      plain.Resize(stretch.resize->rows, stretch.resize->columns);
     }
   }
-  Check(fast.screen.TakeOutput() == plain.screen.TakeOutput());
+  Check(fast.TakeOutput() == plain.TakeOutput());
   Compare(fast, plain);
 
-  const Scrollback& fast_history = fast.screen.scrollback();
-  const Scrollback& plain_history = plain.screen.scrollback();
+  const Scrollback& fast_history = fast.scrollback();
+  const Scrollback& plain_history = plain.scrollback();
   Check(fast_history.pushed() == plain_history.pushed());
   for (std::size_t line = 0; line < plain_history.size(); ++line) {
     Check(fast_history.Line(line) == plain_history.Line(line));
   }
 
-  Check(Report(fast.screen) == Report(plain.screen));
+  Check(Report(fast) == Report(plain));
   static constexpr std::string_view kAfter = "\x18\x1b\\Z\x1b[3b\xcc\x81\r\n\x1b[1;79HAB\x1b[2bC";
-  fast.screen.Feed(kAfter);
-  plain.screen.Feed(kAfter);
+  fast.Feed(kAfter);
+  plain.Feed(kAfter);
   Compare(fast, plain);
   return 0;
 }

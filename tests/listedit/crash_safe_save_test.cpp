@@ -38,7 +38,7 @@ struct CrashSafeSaveTest : ::testing::Test {
   DosFiles files{drives};
   fs::path c = drives.Root('C');
   fs::path file = c / "tambrix.dat";
-  fs::path state = tmp / "home/.local/state/tambrix";
+  fs::path state = drives.StateFolder();
   EditorPosition position;
 
   List Loaded() {

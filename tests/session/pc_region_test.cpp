@@ -47,11 +47,6 @@ TEST(PcRegion, PlacedAroundTheCursor) {
   }
 }
 
-constexpr CellStyle Style(Colour foreground, Colour background, std::uint8_t flags = 0,
-                          std::uint8_t underline = 0) {
-  return CellStyle{foreground, background, flags, underline};
-}
-
 // A shell's screen of 40 x 200 with the cursor at row 30, column 100: the region is rows 6-30,
 // columns 100-179, and the cursor in the region's bottom-left corner.
 class PcRegionTest : public ::testing::Test {
@@ -65,13 +60,13 @@ class PcRegionTest : public ::testing::Test {
     screen.Resize(40, 200, Cell{});
     std::span<Cell> row = screen.Row(kCursorRow);
     PutText(row, 99, U"LA");
-    PutText(row, 101, U"\u00e9", Style(Colour::Indexed(1), {}));
-    PutText(row, 102, U"\u2500", Style({}, {}, CellStyle::kBold));
-    PutText(row, 103, U"\u65e5", Style(Colour{Colour::kRgb, 250, 250, 80}, Colour{Colour::kRgb, 0, 0, 170}));
-    PutText(row, 105, U"r", Style({}, {}, CellStyle::kReverse));
-    PutText(row, 106, U"k", Style({}, Colour::Indexed(12), CellStyle::kBlink));
+    PutText(row, 101, U"\u00e9", CellStyle{Colour::Indexed(1), {}});
+    PutText(row, 102, U"\u2500", CellStyle{{}, {}, CellStyle::kBold});
+    PutText(row, 103, U"\u65e5", CellStyle{Colour{Colour::kRgb, 250, 250, 80}, Colour{Colour::kRgb, 0, 0, 170}});
+    PutText(row, 105, U"r", CellStyle{{}, {}, CellStyle::kReverse});
+    PutText(row, 106, U"k", CellStyle{{}, Colour::Indexed(12), CellStyle::kBlink});
     PutText(row, 107, U"\ue0b0");
-    PutText(row, 108, U"u", Style(Colour::Indexed(2), {}, 0, 1));
+    PutText(row, 108, U"u", CellStyle{Colour::Indexed(2), {}, 0, 1});
     PutText(screen.Row(kTop), kLeft, U"T");
     PutText(screen.Row(kTop - 1), kLeft, U"N");
     PutText(row, 180, U"R");

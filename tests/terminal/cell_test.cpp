@@ -12,14 +12,9 @@ namespace {
 
 using testing_support::PutText;
 
-constexpr CellStyle Style(Colour foreground, Colour background, std::uint8_t flags = 0,
-                          std::uint8_t underline = 0) {
-  return CellStyle{foreground, background, flags, underline};
-}
-
-const CellStyle kRed = Style(Colour::Indexed(1), {}, CellStyle::kBold);
-const CellStyle kTeal = Style(Colour{Colour::kRgb, 0, 128, 128}, {}, CellStyle::kItalic, 2);
-const CellStyle kOnBlue = Style({}, Colour::Indexed(4));
+const CellStyle kRed = CellStyle{Colour::Indexed(1), {}, CellStyle::kBold};
+const CellStyle kTeal = CellStyle{Colour{Colour::kRgb, 0, 128, 128}, {}, CellStyle::kItalic, 2};
+const CellStyle kOnBlue = CellStyle{{}, Colour::Indexed(4)};
 
 struct Piece {
   int column;
@@ -71,7 +66,7 @@ TEST(CompactLine, RowsComeBackCellForCell) {
 // A write over half a wide character leaves the other half in the shell's screen: it is kept as
 // the blank that terminals show there, and every cell after it stays in its column.
 TEST(CompactLine, HalvesOfWideCharactersAreKeptAsBlanks) {
-  const CellStyle red = Style(Colour::Indexed(1), {});
+  const CellStyle red = CellStyle{Colour::Indexed(1), {}};
   std::vector<Cell> row(20);
   PutText(row, 0, U"\u65e5", red);
   PutText(row, 1, U"x");  // over its second half

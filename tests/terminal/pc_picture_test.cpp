@@ -13,11 +13,6 @@ constexpr Colour Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return Colour{Colour::kRgb, red, green, blue};
 }
 
-constexpr CellStyle Style(Colour foreground, Colour background, std::uint8_t flags = 0,
-                          std::uint8_t underline = 0) {
-  return CellStyle{foreground, background, flags, underline};
-}
-
 struct PcCellCase {
   const char* what;
   std::uint8_t code;
@@ -32,24 +27,24 @@ TEST(PcCell, ColoursBlinkAndMonochromeEmphasis) {
   constexpr auto kBlink = CellStyle::kBlink;
   const PcCellCase cases[] = {
       // The PC numbers its colours blue-green-red from bit 0, ANSI red-green-blue.
-      {"yellow on blue, ANSI", 'A', 0x1E, false, false, U'A', Style(Colour::Indexed(11), Colour::Indexed(4))},
+      {"yellow on blue, ANSI", 'A', 0x1E, false, false, U'A', CellStyle{Colour::Indexed(11), Colour::Indexed(4)}},
       {"yellow on blue, CGA", 'A', 0x1E, false, true, U'A',
-       Style(Rgb(0xFF, 0xFF, 0x55), Rgb(0x00, 0x00, 0xAA))},
+       CellStyle{Rgb(0xFF, 0xFF, 0x55), Rgb(0x00, 0x00, 0xAA)}},
       {"brown is the CGA's, not dark yellow", 0xDB, 0x06, false, true, U'\u2588',
-       Style(Rgb(0xAA, 0x55, 0x00), Rgb(0, 0, 0))},
+       CellStyle{Rgb(0xAA, 0x55, 0x00), Rgb(0, 0, 0)}},
       {"grey on black are colours, not the defaults", 0x01, 0x07, false, false, U'\u263a',
-       Style(Colour::Indexed(7), Colour::Indexed(0))},
-      {"code 0 is a blank", 0x00, 0x4C, false, false, U' ', Style(Colour::Indexed(9), Colour::Indexed(1))},
-      {"bit 7 blinks", 'b', 0x9F, false, false, U'b', Style(Colour::Indexed(15), Colour::Indexed(4), kBlink)},
-      {"bit 7 blinks, CGA", 'b', 0xF0, false, true, U'b', Style(Rgb(0, 0, 0), Rgb(0xAA, 0xAA, 0xAA), kBlink)},
+       CellStyle{Colour::Indexed(7), Colour::Indexed(0)}},
+      {"code 0 is a blank", 0x00, 0x4C, false, false, U' ', CellStyle{Colour::Indexed(9), Colour::Indexed(1)}},
+      {"bit 7 blinks", 'b', 0x9F, false, false, U'b', CellStyle{Colour::Indexed(15), Colour::Indexed(4), kBlink}},
+      {"bit 7 blinks, CGA", 'b', 0xF0, false, true, U'b', CellStyle{Rgb(0, 0, 0), Rgb(0xAA, 0xAA, 0xAA), kBlink}},
       // The monochrome adapter shows emphasis in the terminal's own colours.
       {"normal", 'n', 0x07, true, true, U'n', CellStyle{}},
-      {"bright", 'n', 0x0F, true, false, U'n', Style({}, {}, CellStyle::kBold)},
-      {"underline", 'u', 0x01, true, false, U'u', Style({}, {}, 0, 1)},
-      {"bright underline", 'u', 0x09, true, false, U'u', Style({}, {}, CellStyle::kBold, 1)},
-      {"reverse", 'r', 0x70, true, false, U'r', Style({}, {}, CellStyle::kReverse)},
-      {"blinking", 'k', 0x87, true, false, U'k', Style({}, {}, kBlink)},
-      {"colours mean nothing but bright", 'c', 0x1E, true, false, U'c', Style({}, {}, CellStyle::kBold)},
+      {"bright", 'n', 0x0F, true, false, U'n', CellStyle{{}, {}, CellStyle::kBold}},
+      {"underline", 'u', 0x01, true, false, U'u', CellStyle{{}, {}, 0, 1}},
+      {"bright underline", 'u', 0x09, true, false, U'u', CellStyle{{}, {}, CellStyle::kBold, 1}},
+      {"reverse", 'r', 0x70, true, false, U'r', CellStyle{{}, {}, CellStyle::kReverse}},
+      {"blinking", 'k', 0x87, true, false, U'k', CellStyle{{}, {}, kBlink}},
+      {"colours mean nothing but bright", 'c', 0x1E, true, false, U'c', CellStyle{{}, {}, CellStyle::kBold}},
       {"black on black is hidden", 'h', 0x00, true, false, U' ', CellStyle{}},
       {"hidden though bright", 'h', 0x08, true, false, U' ', CellStyle{}},
       {"hidden though blinking", 'h', 0x80, true, false, U' ', CellStyle{}},
