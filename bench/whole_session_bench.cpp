@@ -1,6 +1,6 @@
 // Whole-process figures of the built tambrix in a terminal of our own (the end-to-end tests'
-// driver): throughput of a 50 MB cat, plain and coloured, at 80 x 25 and 200 x 60, against tmux
-// and against the same shell straight on a PTY, the time from the start to the shell's first
+// driver): throughput of a 50 MB cat, plain and coloured, at 80 x 25 and 200 x 60, against tmux,
+// util-linux script and the same shell straight on a PTY, the time from the start to the shell's first
 // prompt against the bare shell, key-to-echo latency against tmux, pop-up latency over a list of
 // 1,000 entries, 32 sessions on one drive, and what a sleeping session costs, with and without a
 // full scrollback of coloured lines at 200 x 60. Run build/bench/whole_session_bench.
@@ -75,6 +75,11 @@ class Sandbox {
   }
   std::unique_ptr<TerminalDriver> StartShell(int rows = 25, int columns = 80) const {
     return Start({(root_ / "shell").native()}, rows, columns);
+  }
+  // util-linux script: every byte through a second PTY and nothing else, the floor of any program
+  // that stands between a shell and its terminal and leaves every line to the terminal's history.
+  std::unique_ptr<TerminalDriver> StartScript(int rows = 25, int columns = 80) const {
+    return Start({"script", "-q", "-c", (root_ / "shell").native(), "/dev/null"}, rows, columns);
   }
   std::unique_ptr<TerminalDriver> StartTmux(int rows = 25, int columns = 80) const {
     return Start({"tmux", "-S", (root_ / "tmux.sock").native(), "-f", (root_ / "tmux.conf").native(),
@@ -154,8 +159,8 @@ ProcessUse UseOf(pid_t pid) {
 }
 
 // Each runner gets the same cat three times; the quickest round of each is its figure, since the
-// machine's load only ever makes a round slower. The goals: tambrix at most 1.3 times the bare
-// PTY and at most 0.6 times tmux. Arguments: plain or coloured lines; 80 x 25 or 200 x 60.
+// machine's load only ever makes a round slower. The goal: tambrix at most 1.1 times script (and
+// so below tmux). Arguments: plain or coloured lines; 80 x 25 or 200 x 60.
 void BM_Cat50Megabytes(benchmark::State& state) {
   Sandbox sandbox;
   const fs::path text = sandbox / "big.txt";
@@ -173,6 +178,7 @@ void BM_Cat50Megabytes(benchmark::State& state) {
       {"tambrix", [&] { return sandbox.StartTambrix(rows, columns); }},
       {"tmux", [&] { return sandbox.StartTmux(rows, columns); }},
       {"bare", [&] { return sandbox.StartShell(rows, columns); }},
+      {"script", [&] { return sandbox.StartScript(rows, columns); }},
   };
   constexpr int kRounds = 3;
   for (auto _ : state) {
@@ -199,6 +205,7 @@ void BM_Cat50Megabytes(benchmark::State& state) {
     for (const Runner& runner : runners) state.counters[std::string(runner.name) + "_s"] = runner.best;
     state.counters["tambrix_over_bare"] = tambrix / runners[2].best;
     state.counters["tambrix_over_tmux"] = tambrix / runners[1].best;
+    state.counters["tambrix_over_script"] = tambrix / runners[3].best;
   }
 }
 BENCHMARK(BM_Cat50Megabytes)
