@@ -17,8 +17,8 @@
 #include "platform/session/typed_bios_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
 #include "platform/terminal/key_event_text.h"
-#include "platform/terminal/terminal_host.h"
 #include "platform/terminal/pc_picture.h"
+#include "platform/terminal/terminal_host.h"
 #include "platform/timer_clock.h"
 #include "platform/utf8.h"
 
@@ -82,7 +82,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   // The shell may have ended under the pop-up, its SIGCHLD taken by the awake loop; with a
   // background job still holding the PTY open no hang-up would ever tell.
   if (session_->pty().PollExit()) return EndOfShell();
-  terminal_.DropQueuedKeys();
+  terminal_.keyboard().DropWaiting();
   held_hot_key_.Reset(pc_.ShiftFlags());
   dirty_ = true;  // the pop-up is gone: show the shell's screen
   next_tick_.reset();
@@ -122,7 +122,8 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     }
 
     // The console's shift state first: a key read in the same turn was pressed with it.
-    if (turn.console_shift && terminal_.FollowConsoleShift(pc_, *turn.console_shift)) ShiftChanged(services);
+    if (turn.console_shift && terminal_.keyboard().FollowConsoleShift(pc_, *turn.console_shift))
+      ShiftChanged(services);
     if (turn.resized) FollowTerminalSize();
     for (const KeyEvent& event : turn.keys) HandleKey(services, event);
     dirty_ |= turn.redraw;
@@ -147,7 +148,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     // A copy that disarmed is no longer there for the keyboard: the chord is the shell's too, so
     // that a copy started inside it gets its hot key.
     went("the shell (disarmed)");
-    terminal_.FollowShift(pc_, event);
+    terminal_.keyboard().FollowShift(pc_, event);
     SendKeyToShell(session_->key_encoder(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
     echo_awaited_ = true;
     return;
@@ -158,7 +159,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     FireHotKey(services, pc_.ShiftFlags() | shift::kCtrl | shift::kAlt);
     return;
   }
-  if (terminal_.FollowShift(pc_, event)) ShiftChanged(services);
+  if (terminal_.keyboard().FollowShift(pc_, event)) ShiftChanged(services);
   if (services.WakePending()) {
     went("the hot key (released alone)");
     return;

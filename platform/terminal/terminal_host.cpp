@@ -1,7 +1,5 @@
 #include "platform/terminal/terminal_host.h"
 
-#include <linux/kd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +13,6 @@
 #include <utility>
 
 #include "platform/pc.h"
-#include "platform/speaker.h"
-#include "platform/terminal/bios_keys.h"
 #include "platform/terminal/key_event_text.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/pc_picture.h"
@@ -62,6 +58,7 @@ TerminalHost::TerminalHost(Tty& tty, TerminalOptions options, Trace& trace)
       options_(options),
       trace_(trace),
       decoder_(tty.EraseChar(), options.escape_timeout_ms),
+      sound_(tty.in()),
       renderer_(RendererOptions{}),
       clock_start_(MonotonicMs()) {}
 
@@ -73,6 +70,7 @@ void TerminalHost::Enter() {
   renderer_.SetTerminalSize(size_.rows, size_.columns);
   renderer_.Invalidate();
   linux_console_ = LinuxConsoleShiftFlags(tty_.in()).has_value();
+  sound_.set_linux_console(linux_console_);
 }
 
 bool TerminalHost::ReportsModifierKeys() {
@@ -159,7 +157,7 @@ void TerminalHost::Bell() { tty_.Write("\a"); }
 
 void TerminalHost::Idle(Pc& pc) {
   Enter();
-  if (FeedQueuedKeys(pc)) return;
+  if (keyboard_.FeedWaiting(pc)) return;
   DrawPaced(pc);
   while (!AwakeTurn(pc, std::nullopt)) {}
 }
@@ -179,7 +177,7 @@ bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
     TakeKey(pc, event);
     changed = true;
   }
-  if (turn.console_shift) changed |= FollowConsoleShift(pc, *turn.console_shift);
+  if (turn.console_shift) changed |= keyboard_.FollowConsoleShift(pc, *turn.console_shift);
   return changed;
 }
 
@@ -190,11 +188,10 @@ void TerminalHost::Delay(Pc& pc, double ticks) { Pause(pc, ticks); }
 // silence. A Linux console plays the real tone.
 void TerminalHost::Tone(Pc& pc, int hertz, double ticks) {
   Enter();
-  const bool sounding = linux_console_ && hertz > 0 &&
-                        ioctl(tty_.in(), KIOCSOUND, static_cast<int>(kTimerClockHertz) / hertz) == 0;
+  const bool sounding = sound_.StartTone(hertz);
   if (!sounding && ticks >= 1) Bell();
   Pause(pc, ticks);
-  if (sounding) ioctl(tty_.in(), KIOCSOUND, 0);
+  if (sounding) sound_.StopTone();
 }
 
 void TerminalHost::Pause(Pc& pc, double ticks) {
@@ -261,8 +258,8 @@ TerminalHost::Turn TerminalHost::Wait(Pc& pc, std::span<pollfd> extra,
              " held: the terminal is smaller than the screen";
     });
   }
-  if (held_keys_.size() > kKeyQueueSize) {
-    held_keys_.resize(kKeyQueueSize);
+  if (held_keys_.size() > PcKeyboard::kQueueSize) {
+    held_keys_.resize(PcKeyboard::kQueueSize);
     SoundBeep();
   }
   if (linux_console_ && !HoldsKeys() && (now >= next_console_poll_ || !turn.keys.empty())) {
@@ -349,62 +346,13 @@ void TerminalHost::SyncTicks(Pc& pc) {
   ticks_given_ = std::max(ticks_given_, due);
 }
 
-bool TerminalHost::FollowShift(Pc& pc, const KeyEvent& event) {
-  const std::uint8_t before = pc.ShiftFlags();
-  const std::uint8_t after = shift_state_.Apply(event, before);
-  if (after == before) return false;
-  pc.SetShiftFlags(after);
-  return true;
-}
-
-bool TerminalHost::FollowConsoleShift(Pc& pc, std::uint8_t flags) {
-  const std::uint8_t before = pc.ShiftFlags();
-  const auto after = static_cast<std::uint8_t>((flags & ~shift::kInsert) | (before & shift::kInsert));
-  if (after == before) return false;
-  pc.SetShiftFlags(after);
-  return true;
-}
-
 void TerminalHost::TakeKey(Pc& pc, const KeyEvent& event) {
-  FollowShift(pc, event);
-  switch (event.kind) {
-    case EventKind::kPress:
-    case EventKind::kRepeat:
-      if (const std::optional<Keystroke> key = BiosKeystroke(event)) QueueKey(*key);
-      break;
-    case EventKind::kPaste:
-      for (Keystroke key : paste_keys_.Feed(event.text)) QueueKey(key);
-      break;
-    // Releases; the hot-key chord, which is not served while the program is awake; mouse and
-    // focus reports, which are the shell's alone.
-    default: break;
-  }
-  FeedQueuedKeys(pc);
-  if (std::exchange(beep_due_, false)) SoundBeep();
-}
-
-void TerminalHost::QueueKey(Keystroke key) {
-  if (queued_.size() < kKeyQueueSize) {
-    queued_.push_back(key);
-  } else {
-    beep_due_ = true;
-  }
-}
-
-bool TerminalHost::FeedQueuedKeys(Pc& pc) {
-  bool fed = false;
-  while (!queued_.empty() && pc.PressKey(queued_.front())) {
-    queued_.pop_front();
-    fed = true;
-  }
-  return fed;
+  keyboard_.Take(pc, event);
+  if (keyboard_.TakeOverflow()) SoundBeep();
 }
 
 void TerminalHost::SoundBeep() {
-  // KDMKTONE plays for a number of milliseconds while we go on: the length in the high word.
-  const auto period = static_cast<int>(kBeepDivisor);
-  const auto length_ms = static_cast<int>(kBeepTicks * kMsPerTick);
-  if (!linux_console_ || ioctl(tty_.in(), KDMKTONE, (length_ms << 16) | period) != 0) Bell();
+  if (!sound_.Beep()) Bell();
 }
 
 void TerminalHost::WatchWhileAwake(int fd, std::function<void()> ready) {

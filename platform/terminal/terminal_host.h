@@ -3,12 +3,11 @@
 #include <poll.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.h"
@@ -16,11 +15,11 @@
 #include "platform/keystroke.h"
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/paste_keys.h"
+#include "platform/terminal/pc_keyboard.h"
 #include "platform/terminal/pc_picture.h"
 #include "platform/terminal/renderer.h"
-#include "platform/terminal/shift_state.h"
 #include "platform/terminal/signal_watch.h"
+#include "platform/terminal/terminal_sound.h"
 #include "platform/terminal/tty.h"
 #include "platform/timer_clock.h"
 #include "platform/trace.h"
@@ -66,11 +65,6 @@ class TerminalHost : public Host {
   void Delay(Pc& pc, double ticks) override;
   void Tone(Pc& pc, int hertz, double ticks) override;
   CivilDate Today() const override;
-
-  // Keys decoded for the awake program wait here, in order, and enter the BIOS keyboard buffer
-  // (15 keystrokes) as the program makes room, so that a paste or a burst of typing is not cut.
-  // Past this many the host sounds the beep and drops them, as a full keyboard buffer does.
-  static constexpr std::size_t kKeyQueueSize = 4096;
 
   // Takes the terminal over (raw input, our modes) the first time something is to be shown, so
   // a program that ends before that leaves it untouched.
@@ -124,15 +118,10 @@ class TerminalHost : public Host {
   // frame that has come due and keeps the PC's tick count in step with the clock.
   Turn Wait(Pc& pc, std::span<pollfd> extra, std::optional<std::int64_t> deadline_ms);
 
-  // The shift flags after a key event, set in the PC; true when they changed.
-  bool FollowShift(Pc& pc, const KeyEvent& event);
-  // The same for the Linux console's shift state (Insert is the PC's own).
-  bool FollowConsoleShift(Pc& pc, std::uint8_t flags);
-  // A key event for the awake program: its shift flags, and its keystroke (or the pasted text as
-  // keystrokes, fed in as the keyboard buffer has room).
+  // The PC's keyboard: its shift flags, and the keys waiting for its buffer.
+  PcKeyboard& keyboard() { return keyboard_; }
+  // A key event for the awake program, the beep sounded where keys had to be dropped.
   void TakeKey(Pc& pc, const KeyEvent& event);
-  // Keystrokes not yet fed in are for the program that was awake; they are dropped.
-  void DropQueuedKeys() { queued_.clear(); }
   // More is queued for the terminal than it should be given before it takes some: whoever
   // writes to it (the shell's output, drawn) waits.
   bool Backlogged() const { return tty_.queued() > kBacklogBytes; }
@@ -159,8 +148,6 @@ class TerminalHost : public Host {
   // Reads the terminal's answers until they are all in, or a while has passed; keys read
   // meanwhile wait for the next turn.
   void AwaitAnswers();
-  void QueueKey(Keystroke key);
-  bool FeedQueuedKeys(Pc& pc);
   // The standard beep, without pausing the program: the terminal's bell, or a real tone on a
   // Linux console.
   void SoundBeep();
@@ -174,16 +161,14 @@ class TerminalHost : public Host {
   TerminalOptions options_;
   Trace& trace_;
   KeyDecoder decoder_;
-  ShiftState shift_state_;
+  PcKeyboard keyboard_;
+  TerminalSound sound_;
   Renderer renderer_;
   SignalWatch signals_;
   bool linux_console_ = false;
   std::int64_t next_console_poll_ = 0;
   std::int64_t clock_start_;
   std::uint32_t ticks_given_ = 0;
-  PasteKeys paste_keys_;
-  std::deque<Keystroke> queued_;
-  bool beep_due_ = false;
   // Key events read while the terminal was too small, or while waiting for its answers.
   std::vector<KeyEvent> held_keys_;
   struct AwakeWatch {
