@@ -1,6 +1,9 @@
 #include "platform/terminal/key_event_text.h"
 
+#include <array>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace tambrix {
 namespace {
@@ -23,6 +26,50 @@ const char* KindName(EventKind kind) {
   return "?";
 }
 
+// Every key by its name, in the order of Key.
+constexpr std::array<std::string_view, static_cast<std::size_t>(Key::kScrollLock) + 1> kKeyNames = {
+    "character",    "Enter",
+    "Tab",          "Backspace",
+    "Escape",       "Up",
+    "Down",         "Left",
+    "Right",        "Home",
+    "End",          "PageUp",
+    "PageDown",     "Insert",
+    "Delete",       "F1",
+    "F2",           "F3",
+    "F4",           "F5",
+    "F6",           "F7",
+    "F8",           "F9",
+    "F10",          "F11",
+    "F12",          "Keypad0",
+    "Keypad1",      "Keypad2",
+    "Keypad3",      "Keypad4",
+    "Keypad5",      "Keypad6",
+    "Keypad7",      "Keypad8",
+    "Keypad9",      "KeypadDecimal",
+    "KeypadDivide", "KeypadMultiply",
+    "KeypadMinus",  "KeypadPlus",
+    "KeypadEnter",  "KeypadEqual",
+    "KeypadComma",  "KeypadBegin",
+    "LeftShift",    "RightShift",
+    "LeftCtrl",     "RightCtrl",
+    "LeftAlt",      "RightAlt",
+    "AltGr",        "CapsLock",
+    "NumLock",      "ScrollLock",
+};
+
+// The modifiers as a key's name is prefixed with them, in the order terminals number them.
+constexpr std::array<std::pair<std::uint8_t, std::string_view>, 8> kModifierNames = {{
+    {mod::kShift, "Shift+"},
+    {mod::kAlt, "Alt+"},
+    {mod::kCtrl, "Ctrl+"},
+    {mod::kSuper, "Super+"},
+    {mod::kHyper, "Hyper+"},
+    {mod::kMeta, "Meta+"},
+    {mod::kCapsLock, "CapsLock+"},
+    {mod::kNumLock, "NumLock+"},
+}};
+
 }  // namespace
 
 std::string KeyEventText(const KeyEvent& event) {
@@ -32,18 +79,17 @@ std::string KeyEventText(const KeyEvent& event) {
       event.kind != EventKind::kRelease) {
     return text;
   }
-  char detail[48];
   constexpr std::uint8_t kShortcutMods = mod::kCtrl | mod::kAlt | mod::kSuper | mod::kHyper | mod::kMeta;
-  if (event.key != Key::kChar) {
-    std::snprintf(detail, sizeof detail, " key %d", static_cast<int>(event.key));
-  } else if ((event.mods & kShortcutMods) != 0) {
-    std::snprintf(detail, sizeof detail, " U+%04X", static_cast<unsigned>(event.ch));
-  } else {
-    std::snprintf(detail, sizeof detail, " text");
+  // A character typed without a shortcut modifier is the user's text, which the trace never shows.
+  if (event.key == Key::kChar && (event.mods & kShortcutMods) == 0) return text + " text";
+  text += ' ';
+  for (const auto& [bit, name] : kModifierNames) {
+    if ((event.mods & bit) != 0) text += name;
   }
-  text += detail;
-  std::snprintf(detail, sizeof detail, " mods %02X", event.mods);
-  return text + detail;
+  if (event.key != Key::kChar) return text += kKeyNames[static_cast<std::size_t>(event.key)];
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(event.ch));
+  return text += code;
 }
 
 }  // namespace tambrix

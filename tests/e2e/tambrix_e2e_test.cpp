@@ -337,9 +337,9 @@ TEST(TambrixEndToEnd, TheTraceFollowsAPopUpCycle) {
   for (const char* line :
        {" terminal: answer \\e[?", " terminal: answered yes, kitty protocol no, modifyOtherKeys on",
         " terminal: hot key: Ctrl+Alt+Space", " swap: made C:\\TAMBRIX.SWP",
-        " key: press text mods 00 -> the shell", " key: press key 1 mods 00 -> the shell",
+        " key: press text -> the shell", " key: press Enter -> the shell",
         " key: hot-key chord -> the hot key", " wake: the hot key", " list: C:\\tambrix.dat: 1 entries",
-        " key: press key 4 mods 00 -> the program's keyboard buffer", "tambrix.dat written",
+        " key: press Escape -> the program's keyboard buffer", "tambrix.dat written",
         " swap: asleep"}) {
     EXPECT_NE(lines.find(line), std::string::npos) << line << " in\n" << lines;
   }
