@@ -16,6 +16,10 @@ constexpr std::string_view kPasteEndBytes = "\x1b[201~";
 constexpr std::string_view kStatusAnswerDigits = "01";
 constexpr std::string_view kStatusAnswerMark = "$r";
 constexpr std::string_view kStringTerminator = "\x1b\\";
+// The answer to a colour question (OSC 10 or 11, the default foreground or background): ESC ] 1,
+// a digit of these, ';', the colour, and ST or BEL.
+constexpr std::string_view kColourAnswerStart = "\x1b]1";
+constexpr std::string_view kColourAnswerDigits = "01";
 // xterm without modifyOtherKeys sends Ctrl+Alt+Space as NUL with the eighth bit set for Alt,
 // which arrives UTF-8 encoded as U+0080, a C1 control that no other key types.
 constexpr char32_t kEightBitCtrlAltSpace = 0x80;
@@ -380,6 +384,9 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view in, bool final, std::vecto
   if (next == 'P') {
     if (const std::optional<std::size_t> used = DecodeStatusAnswer(in, final, out)) return *used;
   }
+  if (next == ']') {
+    if (const std::optional<std::size_t> used = DecodeColourAnswer(in, final, out)) return *used;
+  }
   if (next == 'O') {
     if (in.size() == 2 && !final) return 0;
     std::optional<Key> key;
@@ -476,6 +483,28 @@ std::optional<std::size_t> KeyDecoder::DecodeStatusAnswer(std::string_view in, b
   if (end != std::string_view::npos) {
     out.push_back(Marker(EventKind::kReport, in.substr(0, end + kStringTerminator.size())));
     return end + kStringTerminator.size();
+  }
+  if (in.size() > kMaxSequence) return kMaxSequence;  // not an answer we asked for: dropped
+  if (final) return std::nullopt;
+  return 0;
+}
+
+// Anything else after ESC ] is Alt+] and what was typed after it.
+std::optional<std::size_t> KeyDecoder::DecodeColourAnswer(std::string_view in, bool final,
+                                                          std::vector<KeyEvent>& out) {
+  const auto fits = [&](std::size_t at, std::string_view allowed) {
+    return at >= in.size() || allowed.find(in[at]) != std::string_view::npos;
+  };
+  if (!fits(2, kColourAnswerStart.substr(2)) || !fits(3, kColourAnswerDigits) || !fits(4, ";")) {
+    return std::nullopt;
+  }
+  const std::size_t bell = in.find('\a', 2);
+  const std::size_t st = in.find(kStringTerminator, 2);
+  const std::size_t end = std::min(bell == std::string_view::npos ? bell : bell + 1,
+                                   st == std::string_view::npos ? st : st + kStringTerminator.size());
+  if (end != std::string_view::npos) {
+    out.push_back(Marker(EventKind::kReport, in.substr(0, end)));
+    return end;
   }
   if (in.size() > kMaxSequence) return kMaxSequence;  // not an answer we asked for: dropped
   if (final) return std::nullopt;

@@ -58,6 +58,7 @@ class KeyDecoder {
   std::size_t DecodeCsi(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::size_t DecodeOlderMouse(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::optional<std::size_t> DecodeStatusAnswer(std::string_view in, bool final, std::vector<KeyEvent>& out);
+  std::optional<std::size_t> DecodeColourAnswer(std::string_view in, bool final, std::vector<KeyEvent>& out);
   void InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out);
   KeyEvent ControlKey(std::uint8_t byte) const;
 

@@ -45,6 +45,15 @@ void Renderer::Invalidate() {
   cursor_style_ = -1;
 }
 
+void Renderer::Assume(const CellGrid& shown) {
+  Invalidate();
+  shown_.Resize(shown.rows, shown.columns, Cell{});
+  for (int row = 0; row < shown.rows; ++row) {
+    std::copy_n(shown.Row(row).begin(), shown.columns, shown_.Row(row).begin());
+  }
+  shown_valid_ = shown.rows == rows_ && shown.columns == columns_;
+}
+
 void Renderer::TakeOverScreen(std::optional<int> cursor_row, std::string& out) {
   const int lines = std::clamp(cursor_row.value_or(rows_), 0, rows_);
   out += "\x1b[0m";
@@ -77,95 +86,12 @@ void Renderer::Render(const Picture& picture, std::string& out) {
     for (Cell& cell : shown_.cells) cell.width = 255;
     shown_valid_ = true;
   }
-  // Also on a repaint: what scrolled off meanwhile still belongs in the history, before it.
-  RenderScrolledOff(picture, out);
   for (int row = 0; row < cells.rows && row < rows_; ++row) RenderRow(row, cells.Row(row), out);
   RenderCursor(picture.cursor, out);
   if (out.size() == body) {
     out.resize(start);
   } else if (options_.synchronized_output) {
     out += "\x1b[?2026l";
-  }
-}
-
-// The lines that left the top since the last frame go into the terminal's history in order:
-// those the screen still has room for are put on its top rows (where most of them stand
-// already), any further ones each scroll the screen a line and are written on its bottom row,
-// and then as many line feeds as there are rows holding them push them into the history.
-void Renderer::RenderScrolledOff(const Picture& picture, std::string& out) {
-  const std::size_t count = picture.scrolled_off;
-  if (count == 0 || !picture.scrolled_line || shown_.rows != rows_) return;
-  const auto rows = static_cast<std::size_t>(rows_);
-  line_.resize(static_cast<std::size_t>(shown_.columns));
-  for (std::size_t i = 0; i < count && i < rows; ++i) {
-    ExpandLine(picture.scrolled_line(i), line_);
-    RenderRow(static_cast<int>(i), line_, out);
-  }
-  for (std::size_t i = rows; i < count; ++i) {
-    ScrollUp(1, out);
-    WriteLineAtBottom(picture.scrolled_line(i), out);
-  }
-  const int lines = static_cast<int>(std::min(count, rows));
-  ScrollUp(lines, out);
-  if (count > rows) {
-    std::fill(shown_.cells.begin(), shown_.cells.end(), Cell{});
-  } else {
-    std::move(shown_.cells.begin() + lines * shown_.columns, shown_.cells.end(), shown_.cells.begin());
-    std::fill(shown_.cells.end() - lines * shown_.columns, shown_.cells.end(), Cell{});
-  }
-}
-
-// Line feeds on the bottom row scroll the whole screen up, the top rows into the history; the
-// rows that come in are blank in the plain style.
-void Renderer::ScrollUp(int lines, std::string& out) {
-  if (lines <= 0) return;
-  SetStyle(CellStyle{}, out);
-  if (row_ != rows_ - 1) MoveTo(rows_ - 1, 0, out);
-  out.append(static_cast<std::size_t>(lines), '\n');
-  column_ = -1;  // a line feed after the last column leaves terminals differing
-}
-
-// A line that only passes through on its way into the history, written as it is kept: each run
-// in its style, and an explicit move after every character the terminal might draw otherwise
-// than one column wide.
-void Renderer::WriteLineAtBottom(const CompactLine& line, std::string& out) {
-  MoveTo(rows_ - 1, 0, out);
-  std::string_view text = line.text;
-  int column = 0;
-  for (const CompactLine::Run& run : line.runs) {
-    const int width = std::max<int>(run.width, 1);
-    int cell = 0;
-    if (run.width == 1 && run.chars == 1) {
-      // Printable ASCII, the bulk of most lines, goes out as it is kept.
-      const auto most = static_cast<std::size_t>(std::clamp(columns_ - column, 0, static_cast<int>(run.cells)));
-      std::size_t ascii = 0;
-      while (ascii < most && ascii < text.size() && text[ascii] >= 0x20 && text[ascii] < 0x7F) ++ascii;
-      if (ascii > 0) {
-        SetStyle(run.style, out);
-        MoveTo(rows_ - 1, column, out);
-        out.append(text.substr(0, ascii));
-        text.remove_prefix(ascii);
-        cell = static_cast<int>(ascii);
-        column += cell;
-        column_ = column < columns_ ? column : -1;
-      }
-    }
-    for (; cell < run.cells; ++cell) {
-      // A line kept while the terminal was wider is cut at its width, a wide character that no
-      // longer fits with the rest: written into the last column, it would wrap to a new row.
-      if (column + width > columns_) return;
-      SetStyle(run.style, out);
-      MoveTo(rows_ - 1, column, out);
-      bool surely_one = run.width == 1;
-      for (int c = 0; c < run.chars && !text.empty(); ++c) {
-        const Utf8Char decoded = DecodeUtf8(text, true);
-        text.remove_prefix(std::max<std::size_t>(decoded.length, 1));
-        AppendUtf8(out, Printable(decoded.ch));
-        surely_one = surely_one && c == 0 && SurelyOneColumn(decoded.ch);
-      }
-      column += width;
-      column_ = surely_one && column < columns_ ? column : -1;
-    }
   }
 }
 

@@ -11,8 +11,7 @@
 
 namespace tambrix {
 
-// What the real terminal is to show: cells of the terminal's size, the cursor, and the lines that
-// left the top of the picture since the last one, which go into the terminal's own history.
+// What the real terminal is to show: cells of the terminal's size and the cursor.
 struct Picture {
   CellGrid grid;
   // A grid kept elsewhere, shown instead of `grid` as it is: the shell's own screen, which need
@@ -29,12 +28,6 @@ struct Picture {
   bool shows_pc = false;
   // The picture belongs on the terminal's alternate screen.
   bool alternate_screen = false;
-  // Lines that scrolled off the top since the picture last drawn, oldest first.
-  std::size_t scrolled_off = 0;
-  std::function<const CompactLine&(std::size_t)> scrolled_line;
-  // Called once the picture has been rendered: what it borrowed (the kept grid, the scrolled
-  // lines) is free to change or go from then on.
-  std::function<void()> rendered;
 };
 
 struct RendererOptions {
@@ -43,9 +36,9 @@ struct RendererOptions {
 
 // Turns pictures into the bytes that bring the real terminal up to date. It remembers what it
 // sent, so a frame costs only its changes: changed cells, cursor moves where the next change is
-// not where the cursor stands, style changes where the style changes. Lines that scroll off are
-// scrolled off the terminal too, with line feeds at its bottom row, so they enter its history as
-// they would without us.
+// not where the cursor stands, style changes where the style changes. It draws only what Tambrix
+// shows of its own (the PC, the history view) and what it puts back afterwards: the shell's
+// output reaches the terminal as the shell wrote it, and the terminal draws it itself.
 class Renderer {
  public:
   explicit Renderer(RendererOptions options);
@@ -58,6 +51,9 @@ class Renderer {
   // anything else writing to it): the next frame repaints every cell, without clearing, so that
   // nothing of the screen goes into the terminal's history on the way.
   void Invalidate();
+  // The terminal shows `shown` (drawn by itself from the shell's output, which the shadow screen
+  // followed); the pen, the cursor and its look are not known.
+  void Assume(const CellGrid& shown);
   // Scrolls what the terminal shows above `cursor_row` (0-based; the whole screen when not known)
   // into its history and blanks the rest, so that what was there before stays in its history
   // and the pictures start on a blank screen.
@@ -67,11 +63,8 @@ class Renderer {
   void Render(const Picture& picture, std::string& out);
 
  private:
-  void RenderScrolledOff(const Picture& picture, std::string& out);
   void RenderRow(int row, std::span<const Cell> now, std::string& out);
   std::span<const Cell> WholeCharacters(std::span<const Cell> cells);
-  void WriteLineAtBottom(const CompactLine& line, std::string& out);
-  void ScrollUp(int lines, std::string& out);
   void RenderCursor(const Picture::Cursor& cursor, std::string& out);
   void RenderTooSmall(std::string& out);
   void WriteCell(const Cell& cell, int column, std::string& out);
@@ -92,7 +85,6 @@ class Renderer {
   int column_ = -1;
   int cursor_visible_ = -1;  // 0 hidden, 1 shown, -1 unknown
   int cursor_style_ = -1;    // the DECSCUSR style in effect; -1 unknown
-  std::vector<Cell> line_;   // a scrolled-off line, expanded
   std::vector<Cell> whole_;  // a row with halves of wide characters made blanks
 };
 

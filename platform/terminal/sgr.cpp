@@ -22,8 +22,8 @@ void AppendColour(std::string& out, const Colour& colour, int base) {
       break;
     default:
       AppendNumber(out, base + 8);
-      for (const int channel : {2, static_cast<int>(colour.red), static_cast<int>(colour.green),
-                                static_cast<int>(colour.blue)}) {
+      for (const int channel :
+           {2, static_cast<int>(colour.red), static_cast<int>(colour.green), static_cast<int>(colour.blue)}) {
         out += ';';
         AppendNumber(out, channel);
       }

@@ -88,8 +88,12 @@ bool TerminalHost::ReportsModifierKeys() {
 }
 
 void TerminalHost::AwaitAnswers() {
+  ReadAnswersUntil([this] { return tty_.modes().answered(); });
+}
+
+void TerminalHost::ReadAnswersUntil(const std::function<bool()>& done) {
   const std::int64_t give_up = MonotonicMs() + kAnswerWaitMs;
-  for (std::int64_t now = MonotonicMs(); !tty_.modes().answered() && now < give_up; now = MonotonicMs()) {
+  for (std::int64_t now = MonotonicMs(); !done() && now < give_up; now = MonotonicMs()) {
     pollfd in{tty_.in(), POLLIN, 0};
     if (poll(&in, 1, static_cast<int>(give_up - now)) <= 0) continue;
     char buffer[kReadSize];
@@ -97,6 +101,17 @@ void TerminalHost::AwaitAnswers() {
     if (got <= 0) return;  // the next turn finds out what became of the terminal
     CollectKeys(decoder_.Feed({buffer, static_cast<std::size_t>(got)}, MonotonicMs()), held_keys_);
   }
+}
+
+std::optional<CursorPosition> TerminalHost::AskCursorPosition() {
+  // Asked behind everything written so far, so the answer is where that output left it.
+  tty_.Drain();
+  tty_.TakeCursorReport();
+  decoder_.ExpectCursorReport();
+  tty_.Write("\x1b[6n");
+  std::optional<CursorPosition> report;
+  ReadAnswersUntil([&] { return (report = tty_.TakeCursorReport()).has_value(); });
+  return report;
 }
 
 void TerminalHost::Draw(const Pc& pc) {
@@ -121,7 +136,6 @@ void TerminalHost::Draw(const Pc& pc) {
     screen_taken_ = true;
   }
   renderer_.Render(picture_, frame_);
-  if (picture_.rendered) std::exchange(picture_.rendered, nullptr)();
   if (frame_.empty()) return;
   // Only a frame that was sent counts for the frame cap: output that changed nothing on the
   // screen (a mode the shell sets before its first prompt) must not hold the next frame back.
@@ -137,12 +151,6 @@ void TerminalHost::PaintPc(const Pc& pc, Picture& picture) const {
   picture.cursor = PcCursor(pc, 0, 0);
   picture.shows_pc = true;
   picture.alternate_screen = options_.own_screen;
-  picture.scrolled_off = 0;
-}
-
-void TerminalHost::SetTitles(std::string_view title, std::string_view icon_name) {
-  Enter();
-  tty_.Write(TerminalModes::SetTitles(title, icon_name));
 }
 
 void TerminalHost::DrawPaced(const Pc& pc) {

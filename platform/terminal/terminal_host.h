@@ -96,10 +96,13 @@ class TerminalHost : public Host {
   void SetPainter(Painter painter) { painter_ = std::move(painter); }
   // Fills picture with the PC's display in the top-left corner of a blank screen of the terminal's size.
   void PaintPc(const Pc& pc, Picture& picture) const;
-  // A program's window title and icon name, for the terminal.
-  void SetTitles(std::string_view title, std::string_view icon_name);
-  // The mouse reporting a program asked for (see TerminalModes::SetMouse).
-  void SetMouse(int mode) { tty_.SetMouse(mode); }
+  // The terminal shows `shown`, drawn by itself: the next frame costs what differs from it.
+  void AssumeShown(const CellGrid& shown) { renderer_.Assume(shown); }
+  // Forget what the terminal shows: the next frame draws every cell.
+  void Repaint() { renderer_.Invalidate(); }
+  // Asks the terminal where its cursor stands, after all that was written to it; nothing when it
+  // does not answer within a short while. Keys read meanwhile wait for the next turn.
+  std::optional<CursorPosition> AskCursorPosition();
   void Bell();
   TerminalSize size() const { return size_; }
   bool truecolor() const { return options_.truecolor; }
@@ -148,6 +151,7 @@ class TerminalHost : public Host {
   // Reads the terminal's answers until they are all in, or a while has passed; keys read
   // meanwhile wait for the next turn.
   void AwaitAnswers();
+  void ReadAnswersUntil(const std::function<bool()>& done);
   // The standard beep, without pausing the program: the terminal's bell, or a real tone on a
   // Linux console.
   void SoundBeep();

@@ -14,16 +14,19 @@ constexpr Mode kAlternateScreen{"\x1b[?1049h", "\x1b[?1049l"};
 // The terminal's own title and icon name, kept on its title stack while programs set theirs.
 constexpr Mode kSavedTitles{"\x1b[22;0t", "\x1b[23;0t"};
 constexpr Mode kFocusReports{"\x1b[?1004h", "\x1b[?1004l"};
-// Mouse reports for clicks, drags and all motion; always in the SGR encoding.
-constexpr std::string_view kMouseModes[] = {"", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h"};
+// Mouse reports a program of the shell asked for, which reached the terminal as it asked, in the
+// SGR encoding that Tambrix reads.
 constexpr Mode kSgrMouse{"\x1b[?1006h", "\x1b[?1006l"};
-constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l";
 constexpr Mode kBracketedPaste{"\x1b[?2004h", "\x1b[?2004l"};
 // The kitty keyboard protocol with flags 31: disambiguate, report event types, report alternate
 // keys, report all keys as escape codes (which also reports modifier keys pressed alone), report
 // associated text. It keeps one stack per screen, so it is pushed after switching to the
 // alternate screen and popped before switching back.
 constexpr Mode kKittyKeyboard{"\x1b[>31u", "\x1b[<u"};
+// The same flags set on the stack's top entry without pushing one: after the shell's output reset
+// the terminal or entered a screen, whose stack then holds no entry of ours to pop.
+constexpr std::string_view kKittyKeyboardSet = "\x1b[=31;1u";
 // xterm's modifyOtherKeys level 2: every modified key as CSI 27 ; mods ; code ~.
 constexpr Mode kModifyOtherKeys{"\x1b[>4;2m", "\x1b[>4m"};
 
@@ -36,7 +39,25 @@ constexpr std::string_view kCursorQuestion = "\x1b[6n";
 // The kitty keyboard flags, xterm's modifyOtherKeys setting (XTQMODKEYS), DECRQM for synchronized
 // output (mode 2026), DECRQSS for the cursor style (DECSCUSR), then the device attributes: every
 // terminal answers those, and answers in order, so their answer says the others are in.
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?4m\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
+constexpr std::string_view kQuestions =
+    "\x1b[?u\x1b[?4m\x1b[?2026$p\x1bP$q q\x1b\\\x1b]10;?\x1b\\\x1b]11;?\x1b\\\x1b[c";
+// The answers to the colour questions: OSC 10 or 11 ; the colour, ended by ST or BEL.
+constexpr std::string_view kForegroundAnswer = "\x1b]10;";
+constexpr std::string_view kBackgroundAnswer = "\x1b]11;";
+
+// The colour of an answer to a colour question, as the terminal wrote it (rgb:RRRR/GGGG/BBBB);
+// empty where it is not a colour in printable characters.
+std::string ColourIn(std::string_view answer, std::string_view start) {
+  answer.remove_prefix(start.size());
+  if (answer.ends_with('\a')) answer.remove_suffix(1);
+  if (answer.ends_with("\x1b\\")) answer.remove_suffix(2);
+  constexpr std::size_t kLongestColour = 64;
+  if (answer.empty() || answer.size() > kLongestColour) return {};
+  for (const char c : answer) {
+    if (c <= 0x20 || c >= 0x7F) return {};
+  }
+  return std::string(answer);
+}
 
 // The start of the answer to the synchronized output question; then 1 or 2 (set or reset) for a
 // terminal that has the mode, 0 or 4 for one that does not.
@@ -49,11 +70,6 @@ constexpr std::string_view kCursorStyleSetting = " q\x1b\\";
 constexpr std::string_view kModifyOtherKeysAnswer = "\x1b[>4";
 // The device attributes: CSI ? ... c.
 constexpr std::string_view kDeviceAttributesStart = "\x1b[?";
-
-struct CursorPosition {
-  int row;
-  int column;
-};
 
 // A cursor position report: CSI row ; column R.
 std::optional<CursorPosition> CursorPositionIn(std::string_view text) {
@@ -96,10 +112,6 @@ std::string TerminalModes::Start() {
   start += kSavedTitles.set;
   start += kBracketedPaste.set;
   start += kFocusReports.set;
-  if (mouse_ != 0) {
-    start += kMouseModes[mouse_];
-    start += kSgrMouse.set;
-  }
   start += kKittyKeyboard.set;
   if (alternate_) {
     start += kAlternateScreen.set;
@@ -115,10 +127,8 @@ std::string TerminalModes::ForPlainShell() const {
   std::string plain;
   if (modify_other_keys_) plain += kModifyOtherKeys.reset;
   plain += kKittyKeyboard.reset;
-  if (mouse_ != 0) {
-    plain += kSgrMouse.reset;
-    plain += kMouseOff;
-  }
+  plain += kSgrMouse.reset;
+  plain += kMouseOff;
   plain += kFocusReports.reset;
   plain += kBracketedPaste.reset;
   plain += kPlainColours;
@@ -126,6 +136,15 @@ std::string TerminalModes::ForPlainShell() const {
   AppendCursorStyle(plain, cursor_style_.value_or(0));
   plain += kCursorShown;
   return plain;
+}
+
+std::string TerminalModes::KeyboardOnNewScreen() const {
+  if (kitty_) return std::string(kKittyKeyboardSet);
+  return modify_other_keys_ ? std::string(kModifyOtherKeys.set) : std::string();
+}
+
+std::string TerminalModes::OwnModesAfterReset() const {
+  return std::string(kBracketedPaste.set) + std::string(kFocusReports.set) + KeyboardOnNewScreen();
 }
 
 std::string TerminalModes::Stop() const {
@@ -144,28 +163,6 @@ std::string TerminalModes::SwitchScreen(bool alternate) {
   alternate_ = alternate;
   if (alternate) return std::string(kAlternateScreen.set) + std::string(kKittyKeyboard.set);
   return std::string(kKittyKeyboard.reset) + std::string(kAlternateScreen.reset);
-}
-
-std::string TerminalModes::SetMouse(int mode) {
-  if (mode < 0 || mode > 3 || mode == mouse_) return {};
-  std::string change(kMouseOff);
-  if (mode != 0) {
-    change += kMouseModes[mode];
-    change += kSgrMouse.set;
-  } else {
-    change += kSgrMouse.reset;
-  }
-  mouse_ = mode;
-  return change;
-}
-
-std::string TerminalModes::SetTitles(std::string_view title, std::string_view icon_name) {
-  std::string change = "\x1b]1;";
-  change += icon_name;
-  change += "\x1b\\\x1b]2;";
-  change += title;
-  change += "\x1b\\";
-  return change;
 }
 
 std::string TerminalModes::Summary() const {
@@ -194,6 +191,10 @@ std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
     synchronized_output_ = state == '1' || state == '2';
   } else if (text.starts_with(kModifyOtherKeysAnswer) && text.ends_with('m')) {
     modify_other_keys_answered_ = true;
+  } else if (text.starts_with(kForegroundAnswer)) {
+    foreground_ = ColourIn(text, kForegroundAnswer);
+  } else if (text.starts_with(kBackgroundAnswer)) {
+    background_ = ColourIn(text, kBackgroundAnswer);
   } else if (const std::optional<int> style = CursorStyleIn(text)) {
     cursor_style_ = style;
   } else if (const std::optional<CursorPosition> position = CursorPositionIn(text)) {
@@ -201,6 +202,7 @@ std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
       start_cursor_row_ = position->row;
       start_cursor_column_ = position->column;
     }
+    cursor_report_ = position;
   } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c') && !answered_) {
     answered_ = true;
     if (!kitty_) {

@@ -3,10 +3,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/terminal/key_event.h"
 
 namespace tambrix {
+
+// Where the terminal says its cursor stands, counted from 1.
+struct CursorPosition {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
 
 // Every mode Tambrix switches on in the user's terminal, how each is undone, and what the
 // terminal's answers to our questions told us. Start and Stop are a pair: whatever Start, the
@@ -37,11 +45,13 @@ class TerminalModes {
   // the screen left.
   std::string SwitchScreen(bool alternate);
   bool alternate_screen() const { return alternate_; }
-  // The mouse reporting a program asked for (libvterm's VTERM_PROP_MOUSE_*: none, clicks, drags,
-  // all motion), in the SGR encoding, which the key decoder reads whatever the program asked.
-  std::string SetMouse(int mode);
-  // The window title and icon name a program set; the terminal's own come back at the end.
-  static std::string SetTitles(std::string_view title, std::string_view icon_name);
+  // Our modes set again after the shell's output touched them: on a screen it entered (the
+  // keyboard protocol, which the kitty protocol keeps per screen), and after its full or soft
+  // reset (bracketed paste, focus reports, the keyboard protocol).
+  std::string KeyboardOnNewScreen() const;
+  std::string OwnModesAfterReset() const;
+  // The shell's own output switched the terminal's screen (it reached the terminal as written).
+  void NoteAlternateScreen(bool alternate) { alternate_ = alternate; }
 
   // Learns from an answer of the terminal (a report or the keyboard flags the key decoder passed
   // on). Returns what to send the terminal now because of it (a mode it turned out to speak).
@@ -62,6 +72,12 @@ class TerminalModes {
   // (1-based), where it answered before the device attributes.
   std::optional<int> start_cursor_row() const { return start_cursor_row_; }
   std::optional<int> start_cursor_column() const { return start_cursor_column_; }
+  // The terminal's default foreground and background colours as it answered the questions for
+  // them (rgb:RRRR/GGGG/BBBB); empty where it did not.
+  const std::string& foreground() const { return foreground_; }
+  const std::string& background() const { return background_; }
+  // The last cursor position the terminal reported, taken once.
+  std::optional<CursorPosition> TakeCursorReport() { return std::exchange(cursor_report_, std::nullopt); }
 
   // What the answers told and what was switched on because of them, for the trace.
   std::string Summary() const;
@@ -75,9 +91,11 @@ class TerminalModes {
   bool synchronized_output_ = false;
   std::optional<int> cursor_style_;
   bool alternate_ = false;
-  int mouse_ = 0;
   std::optional<int> start_cursor_row_;
   std::optional<int> start_cursor_column_;
+  std::optional<CursorPosition> cursor_report_;
+  std::string foreground_;
+  std::string background_;
 };
 
 }  // namespace tambrix

@@ -136,11 +136,10 @@ void Tty::SwitchScreen(bool alternate) {
   SetEmergencyRestore(out_, modes_.Stop());
 }
 
-void Tty::SetMouse(int mode) {
-  const std::string change = modes_.SetMouse(mode);
-  if (!entered_ || change.empty()) return;
-  Write(change);
-  SetEmergencyRestore(out_, modes_.Stop());
+void Tty::NoteAlternateScreen(bool alternate) {
+  if (alternate == modes_.alternate_screen()) return;
+  modes_.NoteAlternateScreen(alternate);
+  if (entered_) SetEmergencyRestore(out_, modes_.Stop());
 }
 
 TerminalSize Tty::Size() const {

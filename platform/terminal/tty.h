@@ -15,8 +15,9 @@ struct TerminalSize {
   int columns = 0;
 };
 
-// The user's real terminal: raw mode and our modes while we own it, and everything put back however the process ends. Signals and crashes restore it too, so
-// that a killed or crashed Tambrix never leaves the terminal unusable.
+// The user's real terminal: raw mode and our modes while we own it, and everything put back however the
+// process ends. Signals and crashes restore it too, so that a killed or crashed Tambrix never leaves the
+// terminal unusable.
 class Tty {
  public:
   // The terminal on these descriptors, or nothing when input is not a terminal.
@@ -41,11 +42,13 @@ class Tty {
   // Learns from the terminal's answer to our questions, switches on what it turned out to speak,
   // and keeps the way out in step.
   void TakeAnswer(const KeyEvent& answer);
+  // The cursor position the terminal last reported, taken once.
+  std::optional<CursorPosition> TakeCursorReport() { return modes_.TakeCursorReport(); }
 
-  // Switches the terminal to its alternate screen or back, and sets the mouse reporting a program
-  // asked for, keeping the way out in step.
+  // Switches the terminal to its alternate screen or back, keeping the way out in step.
   void SwitchScreen(bool alternate);
-  void SetMouse(int mode);
+  // The shell's output switched the terminal's screen; the way out is kept in step.
+  void NoteAlternateScreen(bool alternate);
 
   // Writes bytes, or as many as the terminal takes now, the rest queued behind anything queued
   // before, so that a slow terminal never holds up the reading of the shell's output; false

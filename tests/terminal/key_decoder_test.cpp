@@ -133,13 +133,17 @@ TEST(KeyDecoder, ReportsTheTerminalsAnswersApartFromKeys) {
   EXPECT_EQ(DecodeAll(decoder, "\x1b[?0u"), std::vector{TerminalEvent(EventKind::kKeyboardFlags, "", 0)});
   EXPECT_FALSE(decoder.KittyReportsAllKeys());
 
-  for (std::string_view report : {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[2I"sv, "\x1b[?2026;2$y"sv,
-                                  "\x1bP1$r2 q\x1b\\"sv, "\x1bP0$r\x1b\\"sv}) {
+  for (std::string_view report :
+       {"\x1b[?62;22c"sv, "\x1b[24;80R"sv, "\x1b[2I"sv, "\x1b[?2026;2$y"sv, "\x1bP1$r2 q\x1b\\"sv,
+        "\x1bP0$r\x1b\\"sv, "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"sv, "\x1b]11;rgb:0000/0000/0000\a"sv}) {
     EXPECT_EQ(DecodeAll(report), std::vector{TerminalEvent(EventKind::kReport, std::string(report))});
   }
   // Only a status answer is taken as a string: ESC P before anything else is Alt+P.
   EXPECT_EQ(DecodeAll("\x1bPx"), (std::vector{CharPress('P', kAlt), CharPress('x')}));
   EXPECT_EQ(DecodeAll("\x1bP1$"), (std::vector{CharPress('P', kAlt), CharPress('1'), CharPress('$')}));
+  // Only a colour answer is taken after ESC ]: anything else is Alt+].
+  EXPECT_EQ(DecodeAll("\x1b]x"), (std::vector{CharPress(']', kAlt), CharPress('x')}));
+  EXPECT_EQ(DecodeAll("\x1b]12"), (std::vector{CharPress(']', kAlt), CharPress('1'), CharPress('2')}));
   // An answer split across reads waits for its end.
   KeyDecoder split;
   EXPECT_TRUE(split.Feed("\x1bP1$r6 ", 0).empty());

@@ -27,16 +27,20 @@ TEST(PcCell, ColoursBlinkAndMonochromeEmphasis) {
   constexpr auto kBlink = CellStyle::kBlink;
   const PcCellCase cases[] = {
       // The PC numbers its colours blue-green-red from bit 0, ANSI red-green-blue.
-      {"yellow on blue, ANSI", 'A', 0x1E, false, false, U'A', CellStyle{Colour::Indexed(11), Colour::Indexed(4)}},
+      {"yellow on blue, ANSI", 'A', 0x1E, false, false, U'A',
+       CellStyle{Colour::Indexed(11), Colour::Indexed(4)}},
       {"yellow on blue, CGA", 'A', 0x1E, false, true, U'A',
        CellStyle{Rgb(0xFF, 0xFF, 0x55), Rgb(0x00, 0x00, 0xAA)}},
       {"brown is the CGA's, not dark yellow", 0xDB, 0x06, false, true, U'\u2588',
        CellStyle{Rgb(0xAA, 0x55, 0x00), Rgb(0, 0, 0)}},
       {"grey on black are colours, not the defaults", 0x01, 0x07, false, false, U'\u263a',
        CellStyle{Colour::Indexed(7), Colour::Indexed(0)}},
-      {"code 0 is a blank", 0x00, 0x4C, false, false, U' ', CellStyle{Colour::Indexed(9), Colour::Indexed(1)}},
-      {"bit 7 blinks", 'b', 0x9F, false, false, U'b', CellStyle{Colour::Indexed(15), Colour::Indexed(4), kBlink}},
-      {"bit 7 blinks, CGA", 'b', 0xF0, false, true, U'b', CellStyle{Rgb(0, 0, 0), Rgb(0xAA, 0xAA, 0xAA), kBlink}},
+      {"code 0 is a blank", 0x00, 0x4C, false, false, U' ',
+       CellStyle{Colour::Indexed(9), Colour::Indexed(1)}},
+      {"bit 7 blinks", 'b', 0x9F, false, false, U'b',
+       CellStyle{Colour::Indexed(15), Colour::Indexed(4), kBlink}},
+      {"bit 7 blinks, CGA", 'b', 0xF0, false, true, U'b',
+       CellStyle{Rgb(0, 0, 0), Rgb(0xAA, 0xAA, 0xAA), kBlink}},
       // The monochrome adapter shows emphasis in the terminal's own colours.
       {"normal", 'n', 0x07, true, true, U'n', CellStyle{}},
       {"bright", 'n', 0x0F, true, false, U'n', CellStyle{{}, {}, CellStyle::kBold}},

@@ -135,19 +135,6 @@ void ExpectShows(const VirtualTerminal& terminal, const Picture& picture) {
   ASSERT_EQ(terminal.cursor_style(), std::max(picture.cursor.style, 1));
 }
 
-// The terminal's history holds exactly these lines, in order, at its width.
-void ExpectHistory(const VirtualTerminal& terminal, const std::vector<CompactLine>& lines, int columns) {
-  ASSERT_EQ(terminal.history().size(), lines.size());
-  std::vector<Cell> expected(static_cast<std::size_t>(columns));
-  for (std::size_t line = 0; line < lines.size(); ++line) {
-    ExpandLine(lines[line], expected);
-    for (int column = 0; column < columns; ++column) {
-      ASSERT_EQ(terminal.history()[line][column], Comparable(expected, column))
-          << "line " << line << "," << column;
-    }
-  }
-}
-
 // Characters of every kind the renderer treats apart, with their width in libvterm: ASCII, other
 // characters one column wide everywhere, characters one column wide in libvterm that other
 // terminals may draw otherwise (private-use glyphs, dingbats), wide ones, and with combining
@@ -226,12 +213,6 @@ void PaintRun(std::span<Cell> row, std::mt19937& random) {
   }
 }
 
-std::vector<Cell> RandomLine(int columns, std::mt19937& random) {
-  std::vector<Cell> line(static_cast<std::size_t>(columns));
-  for (std::size_t runs = random() % 4; runs > 0; --runs) PaintRun(line, random);
-  return line;
-}
-
 struct Size {
   int rows;
   int columns;
@@ -239,10 +220,11 @@ struct Size {
 
 class RendererOnTerminal : public ::testing::TestWithParam<Size> {};
 
-// Random pictures and random changes to them, with random numbers of lines scrolling off,
-// played on a terminal: after every frame it shows exactly the picture, and exactly the lines
-// that scrolled off entered its history, in order.
-TEST_P(RendererOnTerminal, ShowsEveryPictureAndPutsScrolledLinesIntoItsHistory) {
+// Random pictures and random changes to them played on a terminal: after every frame it shows
+// exactly the picture. Every few frames the terminal is changed behind the renderer's back (as
+// the shell's output draws on it) and the renderer told what it shows: the next frame still
+// brings it to the picture.
+TEST_P(RendererOnTerminal, ShowsEveryPicture) {
   const auto [rows, columns] = GetParam();
   std::mt19937 random(static_cast<unsigned>(rows * 1000 + columns));
   VirtualTerminal terminal(rows, columns);
@@ -250,29 +232,16 @@ TEST_P(RendererOnTerminal, ShowsEveryPictureAndPutsScrolledLinesIntoItsHistory) 
   renderer.SetTerminalSize(rows, columns);
   Picture picture;
   picture.grid.Resize(rows, columns, Cell{});
-  std::vector<CompactLine> scrolled;
-  picture.scrolled_line = [&scrolled](std::size_t line) -> const CompactLine& { return scrolled[line]; };
-  std::vector<CompactLine> history;
-  const int scrolls[] = {0, 0, 0, 1, 2, 5, rows - 1, rows, rows + 3, 3 * rows};
   for (int frame = 0; frame < 40; ++frame) {
-    scrolled.clear();
-    if (frame > 0) {
-      // Lines scroll off as the shell writes: some of them changed since the last frame.
-      const int count = scrolls[random() % std::size(scrolls)];
-      for (int row = 0; row < count && row < rows; ++row) PaintRun(picture.grid.Row(row), random);
-      std::vector<Cell> lines = picture.grid.cells;
-      for (int line = 0; line < count; ++line) {
-        const std::vector<Cell> added = RandomLine(columns, random);
-        lines.insert(lines.end(), added.begin(), added.end());
-      }
-      for (int line = 0; line < count; ++line) {
-        scrolled.push_back(CompactRow(std::span<const Cell>(lines).subspan(
-            static_cast<std::size_t>(line) * columns, static_cast<std::size_t>(columns))));
-      }
-      std::copy(lines.end() - static_cast<std::ptrdiff_t>(picture.grid.cells.size()), lines.end(),
-                picture.grid.cells.begin());
+    if (frame % 5 == 4) {
+      Picture drawn_elsewhere = picture;
+      for (int i = 0; i < rows; ++i)
+        PaintRun(drawn_elsewhere.grid.Row(static_cast<int>(random() % rows)), random);
+      Renderer other({});
+      other.SetTerminalSize(rows, columns);
+      terminal.Feed(Render(other, drawn_elsewhere));
+      renderer.Assume(drawn_elsewhere.grid);
     }
-    picture.scrolled_off = scrolled.size();
     const int changes = frame == 0 ? 4 * rows : frame % 3 == 0 ? 1 : static_cast<int>(random() % 40);
     for (int i = 0; i < changes; ++i) PaintRun(picture.grid.Row(static_cast<int>(random() % rows)), random);
     picture.cursor = {.row = static_cast<int>(random() % rows),
@@ -281,9 +250,7 @@ TEST_P(RendererOnTerminal, ShowsEveryPictureAndPutsScrolledLinesIntoItsHistory) 
                       .style = static_cast<int>(random() % 7)};
 
     terminal.Feed(Render(renderer, picture));
-    history.insert(history.end(), scrolled.begin(), scrolled.end());
     ASSERT_NO_FATAL_FAILURE(ExpectShows(terminal, picture)) << "frame " << frame;
-    ASSERT_NO_FATAL_FAILURE(ExpectHistory(terminal, history, columns)) << "frame " << frame;
   }
 }
 
@@ -389,17 +356,18 @@ TEST_F(RendererBytes, GlyphsAreNeverControls) {
   EXPECT_EQ(written, "     \u00e9");
 }
 
-TEST_F(RendererBytes, ALineScrolledOffCostsALineFeed) {
+// Told what the terminal shows, the renderer writes only what differs from it: a pop-up over a
+// screen the terminal drew itself costs the pop-up's cells.
+TEST_F(RendererBytes, AfterAssumeOnlyTheDifferenceIsWritten) {
   for (int row = 0; row < 25; ++row) Write(row, 0, U"line-" + std::u32string(1, U'a' + row));
   picture.cursor.visible = false;
-  Frame();
-  const CompactLine top = CompactRow(picture.grid.Row(0));
-  std::move(picture.grid.cells.begin() + 80, picture.grid.cells.end(), picture.grid.cells.begin());
-  std::fill(picture.grid.cells.end() - 80, picture.grid.cells.end(), Cell{});
-  Write(24, 0, U"line-z");
-  picture.scrolled_off = 1;
-  picture.scrolled_line = [&top](std::size_t) -> const CompactLine& { return top; };
-  EXPECT_EQ(Frame(), "\n\rline-z");
+  Renderer fresh({});
+  fresh.SetTerminalSize(25, 80);
+  fresh.Assume(picture.grid);
+  Write(3, 5, U"X");
+  std::string out;
+  fresh.Render(picture, out);
+  EXPECT_EQ(out, "\x1b[4;6H\x1b[0mX\x1b[?25l");
 }
 
 TEST(Renderer, SmallTerminalGetsAMessageWhileThePictureShowsThePc) {
@@ -466,24 +434,6 @@ TEST(Renderer, HalvesOfWideCharactersShowAsBlanks) {
   PutText(row, 1, U"x");
   terminal.Feed(Render(renderer, picture));
   EXPECT_EQ(terminal.At(0, 1).chars[0], U'x');
-}
-
-// Lines kept while the terminal was wider are cut at its width on their way into its history,
-// a wide character that no longer fits left out.
-TEST(Renderer, ScrolledLinesKeptWiderAreCutAtTheTerminalsWidth) {
-  VirtualTerminal terminal(25, 80);
-  Renderer renderer({});
-  Picture picture;
-  picture.grid.Resize(25, 80, Cell{});
-  picture.cursor.visible = false;
-  terminal.Feed(Render(renderer, picture));
-  std::vector<Cell> wide(120);
-  PutText(wide, 0, std::u32string(79, U'x') + U"\u65e5y");
-  const std::vector<CompactLine> lines(30, CompactRow(wide));
-  picture.scrolled_off = lines.size();
-  picture.scrolled_line = [&lines](std::size_t line) -> const CompactLine& { return lines[line]; };
-  terminal.Feed(Render(renderer, picture));
-  ExpectHistory(terminal, lines, 80);
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {

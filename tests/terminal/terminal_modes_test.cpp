@@ -106,12 +106,26 @@ TEST(TerminalModes, ScreensMouseAndTitlesAreUndoneOnTheWayOut) {
   EXPECT_TRUE(modes.Stop().ends_with("\x1b[?1049l\x1b[<u\x1b[23;0t")) << "the main screen last";
   EXPECT_EQ(modes.SwitchScreen(false), "\x1b[<u\x1b[?1049l");
 
-  EXPECT_EQ(modes.SetMouse(2), "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1002h\x1b[?1006h");
-  EXPECT_EQ(modes.SetMouse(2), "");
-  EXPECT_TRUE(Has(modes.Stop(), "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"));
-  EXPECT_TRUE(Has(modes.Start(), "\x1b[?1002h\x1b[?1006h")) << "again after a stop and continue";
-  EXPECT_EQ(modes.SetMouse(0), "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l");
-  EXPECT_FALSE(Has(modes.Stop(), "\x1b[?1006l"));
+  // Whatever mouse mode the shell's programs left on reaches the terminal; it is ended on the way out.
+  EXPECT_TRUE(Has(modes.Stop(), "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l"));
+  EXPECT_FALSE(Has(modes.Start(), "\x1b[?1006h")) << "the shell's mode comes back with its screen";
+
+  // The shell's output switched the screen itself: the way out leaves it.
+  modes.NoteAlternateScreen(true);
+  EXPECT_TRUE(Has(modes.Stop(), "\x1b[?1049l"));
+}
+
+// Editors ask for the default colours to pick a light or dark theme: the terminal's own are asked
+// once, kept as answered, and only as printable text.
+TEST(TerminalModes, KeepsTheTerminalsOwnColours) {
+  TerminalModes modes;
+  EXPECT_TRUE(Has(modes.Start(), "\x1b]10;?\x1b\\\x1b]11;?\x1b\\"));
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b]10;rgb:dddd/dddd/dddd\x1b\\"));
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b]11;rgb:1010/1010/1010\a"));
+  EXPECT_EQ(modes.foreground(), "rgb:dddd/dddd/dddd");
+  EXPECT_EQ(modes.background(), "rgb:1010/1010/1010");
+  modes.TakeAnswer(TerminalEvent(EventKind::kReport, "\x1b]11;rgb:00\x07x\a"));
+  EXPECT_EQ(modes.background(), "");
 }
 
 TEST(TerminalModes, LearnsOfSynchronizedOutput) {
