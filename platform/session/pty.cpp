@@ -30,7 +30,7 @@ constexpr std::string_view kOuterTerminalVariables[] = {
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
-  std::vector<std::pair<std::string, std::string>> set = {{"TERM", "xterm-256color"}};
+  std::vector<std::pair<std::string, std::string>> set = {{"TERM", options.term}};
   set.insert(set.end(), options.environment.begin(), options.environment.end());
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {

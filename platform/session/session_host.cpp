@@ -17,8 +17,8 @@
 #include "platform/session/typed_bios_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
 #include "platform/terminal/key_event_text.h"
-#include "platform/terminal/terminal_host.h"
 #include "platform/terminal/pc_picture.h"
+#include "platform/terminal/terminal_host.h"
 #include "platform/timer_clock.h"
 #include "platform/utf8.h"
 
