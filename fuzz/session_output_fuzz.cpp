@@ -3,15 +3,13 @@
 // and no control byte other than the escapes of the renderer's own sequences, the carriage
 // returns of its moves and the line feeds that scroll lines into the terminal's history reaches
 // the terminal.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include <algorithm>
-
-#include "platform/session/shell_key_encoder.h"
 #include "platform/session/shell_screen.h"
 #include "platform/terminal/renderer.h"
 
@@ -63,7 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer.Render(picture, frame);
     CheckFrame(frame);
   }
-  ShellKeyEncoder(screen).SendKey(VTERM_KEY_UP, VTERM_MOD_NONE);
-  screen.TakeOutput();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +31,7 @@ constexpr std::string_view kOuterTerminalVariables[] = {
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
-  std::vector<std::pair<std::string, std::string>> set = {{"TERM", "xterm-256color"}};
+  std::vector<std::pair<std::string, std::string>> set = {{"TERM", options.term}};
   set.insert(set.end(), options.environment.begin(), options.environment.end());
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -40,7 +41,12 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
     for (const auto& [key, value] : set) dropped |= name == key;
     if (!dropped) entries.emplace_back(*entry);
   }
-  for (const auto& [key, value] : set) entries.push_back(std::string(key).append("=").append(value));
+  // A variable given twice (TERM among the environment) takes the later value.
+  for (auto it = set.begin(); it != set.end(); ++it) {
+    const bool given_again =
+        std::any_of(it + 1, set.end(), [&](const auto& later) { return later.first == it->first; });
+    if (!given_again) entries.push_back(std::string(it->first).append("=").append(it->second));
+  }
   return entries;
 }
 

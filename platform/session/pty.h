@@ -13,10 +13,16 @@
 
 namespace tambrix {
 
+// The TERM a program gets where the real terminal has none.
+inline constexpr std::string_view kDefaultTerm = "xterm-256color";
+
 struct PtyOptions {
   // The program and its arguments; empty runs $SHELL, or /bin/sh when that is unset.
   std::vector<std::string> command;
-  // Set in the child on top of this process's environment (and TERM=xterm-256color).
+  // The program's TERM: the real terminal's own, so that what its programs write and what its
+  // keys send agree with the terminal the user sees.
+  std::string term{kDefaultTerm};
+  // Set in the child on top of this process's environment (and TERM).
   std::vector<std::pair<std::string, std::string>> environment;
   // The line discipline's settings; the kernel's defaults when absent.
   std::optional<termios> modes;

@@ -62,6 +62,8 @@ void SessionHost::Start() {
                        " must be a folder of yours that nobody else may enter\n";
   }
   PtyOptions options;
+  // The shell gets the terminal's own TERM, as script and ssh give it.
+  if (std::optional<std::string> term = environment_("TERM"); term && !term->empty()) options.term = *term;
   // Set even when empty, so a copy started in this shell never calls an outer session.
   options.environment = {{kSocketVariable, socket_ ? socket_->path() : std::string()}};
   options.modes = terminal_.tty().saved_modes();

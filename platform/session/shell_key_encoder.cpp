@@ -1,71 +1,189 @@
 #include "platform/session/shell_key_encoder.h"
 
-#include "platform/session/legacy_keys.h"
+#include "platform/session/mouse_reports.h"
+#include "platform/utf8.h"
 
 namespace tambrix {
 namespace {
 
-// libvterm 0.1.4's mouse buttons: 1-3 pressed and released, the wheel's 4 and 5 pressed only (a
-// terminal sends no release for them). It has no form for the wheel's sideways buttons or the
-// extra buttons.
-constexpr int kLastButton = 3;
-constexpr int kLastWheelButton = 5;
+constexpr char kEsc = '\x1b';
+constexpr char kBackspace = '\x08';
+constexpr char kDelete = '\x7f';
+constexpr char32_t kControlMask = 0x1F;
+constexpr std::uint8_t kCountedModifiers = mod::kShift | mod::kAlt | mod::kCtrl;
+constexpr std::string_view kCsi = "\x1b[";
+constexpr std::string_view kSs3 = "\x1bO";
+
+// Ctrl with a character other than a letter: xterm's control codes.
+struct ControlCharacter {
+  char32_t ch;
+  char code;
+};
+constexpr ControlCharacter kControlCharacters[] = {
+    {U' ', '\x00'}, {U'@', '\x00'},  {U'[', '\x1b'}, {U'\\', '\x1c'}, {U']', '\x1d'}, {U'^', '\x1e'},
+    {U'_', '\x1f'}, {U'2', '\x00'},  {U'3', '\x1b'}, {U'4', '\x1c'},  {U'5', '\x1d'}, {U'6', '\x1e'},
+    {U'7', '\x1f'}, {U'8', kDelete}, {U'/', '\x1f'}, {U'?', kDelete},
+};
+
+// The keypad's keys: their characters, and in application keypad mode SS3 with these finals
+// (the VT100's). Modifiers other than Alt leave them as they are.
+struct KeypadKey {
+  Key key;
+  char character;
+  char application;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {Key::kKp0, '0', 'p'},        {Key::kKp1, '1', 'q'},       {Key::kKp2, '2', 'r'},
+    {Key::kKp3, '3', 's'},        {Key::kKp4, '4', 't'},       {Key::kKp5, '5', 'u'},
+    {Key::kKp6, '6', 'v'},        {Key::kKp7, '7', 'w'},       {Key::kKp8, '8', 'x'},
+    {Key::kKp9, '9', 'y'},        {Key::kKpDecimal, '.', 'n'}, {Key::kKpDivide, '/', 'o'},
+    {Key::kKpMultiply, '*', 'j'}, {Key::kKpMinus, '-', 'm'},   {Key::kKpPlus, '+', 'k'},
+    {Key::kKpEqual, '=', 'X'},    {Key::kKpComma, ',', 'l'},
+};
+constexpr char kKeypadEnterFinal = 'M';
+
+bool IsLetter(char32_t ch) { return (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z'); }
+
+// The arrows, Home and End: keys whose short form (ESC O A, ESC [ H) follows the cursor-key mode.
+bool IsCursorKey(Key key) { return key >= Key::kUp && key <= Key::kEnd; }
+bool IsShortForm(std::string_view form) {
+  return form.size() == kCsi.size() + 1 && (form.starts_with(kCsi) || form.starts_with(kSs3)) &&
+         form.back() >= 'A' && form.back() <= 'Z';
+}
 
 }  // namespace
 
-void ShellKeyEncoder::SendUnichar(char32_t ch, VTermModifier modifiers) {
-  screen_.QueueForShell(LegacyCharacter(ch, modifiers));
+void ShellKeyEncoder::SendCharacter(char32_t ch, std::uint8_t mods) {
+  if ((mods & mod::kAlt) != 0) queue_ += kEsc;
+  if ((mods & mod::kCtrl) != 0) {
+    if (IsLetter(ch)) {
+      queue_ += static_cast<char>(ch & kControlMask);
+      return;
+    }
+    for (const ControlCharacter& control : kControlCharacters) {
+      if (control.ch == ch) {
+        queue_ += control.code;
+        return;
+      }
+    }
+  }
+  AppendUtf8(queue_, ch);
 }
 
-void ShellKeyEncoder::SendKey(VTermKey key, VTermModifier modifiers) {
-  if (key == VTERM_KEY_BACKSPACE) {
-    screen_.QueueForShell(LegacyBackspace(modifiers, erase_));
+void ShellKeyEncoder::SendKey(Key key, std::uint8_t mods) {
+  mods &= kCountedModifiers;
+  if (IsFormKey(key)) return SendFormKey(key, mods);
+  // Enter, Tab, Backspace, Esc and the keypad have legacy forms with fewer modifiers: Ctrl and
+  // Shift leave them alone but for Shift+Tab and Ctrl+Backspace, and Alt puts ESC in front.
+  const std::string_view enter = modes_.newline ? "\r\n" : "\r";
+  std::string bytes;
+  switch (key) {
+    case Key::kEnter: bytes = enter; break;
+    case Key::kTab: bytes = (mods & mod::kShift) != 0 ? std::string_view(forms_.back_tab) : "\t"; break;
+    case Key::kEscape: bytes = kEsc; break;
+    case Key::kBackspace: {
+      // BS or DEL as the terminal's erase character says (any other value counts as DEL); with
+      // Ctrl the other of the two.
+      const char plain = erase_ == kBackspace ? kBackspace : kDelete;
+      bytes = (mods & mod::kCtrl) == 0 ? plain : (plain == kDelete ? kBackspace : kDelete);
+      break;
+    }
+    case Key::kKpEnter:
+      bytes = modes_.keypad_application ? std::string(kSs3).append(1, kKeypadEnterFinal) : std::string(enter);
+      break;
+    default:
+      for (const KeypadKey& keypad : kKeypadKeys) {
+        if (keypad.key != key) continue;
+        bytes = modes_.keypad_application ? std::string(kSs3).append(1, keypad.application)
+                                          : std::string(1, keypad.character);
+      }
+      break;
+  }
+  if (bytes.empty()) return;
+  if ((mods & mod::kAlt) != 0) queue_ += kEsc;
+  queue_ += bytes;
+}
+
+// terminfo writes a key's form for the mode its entry's keypad-transmit string sets; a terminal
+// sends the short forms of the arrows, Home and End with SS3 in application cursor-key mode and
+// with CSI otherwise, whatever the entry says.
+void ShellKeyEncoder::SendFormKey(Key key, std::uint8_t mods) {
+  const std::string& form = forms_.keys[FormKeyIndex(key)][ModifierParameter(mods) - 1];
+  if (mods == 0 && IsCursorKey(key) && IsShortForm(form)) {
+    queue_ += modes_.cursor_keys_application ? kSs3 : kCsi;
+    queue_ += form.back();
     return;
   }
-  const LegacyModifiers legacy = LegacyModifiersOf(key, modifiers);
-  if (legacy.alt_prefix) screen_.QueueForShell("\x1b");
-  vterm_keyboard_key(screen_.vterm(), key, legacy.kept);
+  queue_ += form;
 }
 
-void ShellKeyEncoder::StartPaste() { vterm_keyboard_start_paste(screen_.vterm()); }
+void ShellKeyEncoder::StartPaste() {
+  if (modes_.bracketed_paste) queue_ += "\x1b[200~";
+}
 
 void ShellKeyEncoder::SendPasted(std::string_view text) {
   // The end marker inside the text would end the paste early and let the rest run as typed
   // commands, so it is dropped from the text.
   static constexpr std::string_view kEndMarker = "\x1b[201~";
   for (std::size_t at; (at = text.find(kEndMarker)) != std::string_view::npos;) {
-    screen_.QueueForShell(text.substr(0, at));
+    queue_ += text.substr(0, at);
     text.remove_prefix(at + kEndMarker.size());
   }
-  screen_.QueueForShell(text);
+  queue_ += text;
 }
 
-void ShellKeyEncoder::EndPaste() { vterm_keyboard_end_paste(screen_.vterm()); }
+void ShellKeyEncoder::EndPaste() {
+  if (modes_.bracketed_paste) queue_ += "\x1b[201~";
+}
 
-void ShellKeyEncoder::SendMouse(const MouseReport& report, VTermModifier modifiers) {
-  // libvterm encodes a button whatever the mode; only motion it sends as the mode asks.
-  if (screen_.requests().mouse == VTERM_PROP_MOUSE_NONE) return;
-  VTerm* vterm = screen_.vterm();
-  vterm_mouse_move(vterm, report.row, report.column, modifiers);
-  if (report.action == MouseAction::kMotion) return;
-  const bool pressed = report.action == MouseAction::kPress;
-  if (report.button == 0 && !pressed) {
-    // The older report form does not say which button went up; libvterm reports the release of
-    // those it holds down.
-    for (int button = 1; button <= kLastButton; ++button) vterm_mouse_button(vterm, button, false, modifiers);
-  } else if (report.button >= 1 &&
-             (report.button <= kLastButton || (pressed && report.button <= kLastWheelButton))) {
-    vterm_mouse_button(vterm, report.button, pressed, modifiers);
+void ShellKeyEncoder::SendMouse(const MouseReport& report, std::uint8_t mods) {
+  const MouseTracking tracking = modes_.mouse;
+  if (tracking == MouseTracking::kNone || report.button > kLastMouseButton) return;
+  // The X10 form: presses alone, without modifiers.
+  if (tracking == MouseTracking::kPress && report.action != MouseAction::kPress) return;
+  const int modifiers = tracking == MouseTracking::kPress ? 0 : MouseModifierBits(mods);
+  const int code = MouseButtonCode(report.button) + modifiers;
+  const auto bit = static_cast<std::uint16_t>(1U << report.button);
+  switch (report.action) {
+    case MouseAction::kMotion:
+      if (tracking == MouseTracking::kAnyMotion || (tracking == MouseTracking::kDrag && report.button != 0)) {
+        SendMouseReport(code + kMouseMotionBit, report, false);
+      }
+      break;
+    case MouseAction::kPress:
+      if (report.button == 0) break;
+      if (!IsWheelButton(report.button)) buttons_held_ |= bit;
+      SendMouseReport(code, report, false);
+      break;
+    case MouseAction::kRelease:
+      if (report.button == 0) {
+        ReleaseHeldButtons(modifiers, report);
+      } else if (!IsWheelButton(report.button)) {
+        buttons_held_ &= static_cast<std::uint16_t>(~bit);
+        SendMouseReport(code, report, true);
+      }
+      break;
   }
+}
+
+// A release that names no button (the older report form) releases every button held: a report
+// for each where the encoding names the button, else one for all.
+void ShellKeyEncoder::ReleaseHeldButtons(int modifiers, const MouseReport& report) {
+  if (buttons_held_ == 0) return;
+  for (std::uint8_t button = 1; button <= kLastMouseButton; ++button) {
+    if ((buttons_held_ & (1U << button)) == 0) continue;
+    SendMouseReport(MouseButtonCode(button) + modifiers, report, true);
+    if (!NamesReleasedButton(modes_.mouse_encoding)) break;
+  }
+  buttons_held_ = 0;
+}
+
+void ShellKeyEncoder::SendMouseReport(int code, const MouseReport& report, bool released) {
+  queue_ += MouseReportBytes(modes_.mouse_encoding, code, report.column, report.row, released);
 }
 
 void ShellKeyEncoder::SendFocus(bool focused) {
-  VTermState* state = vterm_obtain_state(screen_.vterm());
-  if (focused) {
-    vterm_state_focus_in(state);
-  } else {
-    vterm_state_focus_out(state);
-  }
+  if (modes_.focus_reports) queue_ += focused ? "\x1b[I" : "\x1b[O";
 }
 
 }  // namespace tambrix

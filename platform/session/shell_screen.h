@@ -41,12 +41,8 @@ class ShellScreen {
   int rows() const { return grid_.rows; }
   int columns() const { return grid_.columns; }
 
-  // libvterm's state of the shell's terminal, whose modes the shell's keyboard encodes keys by.
-  VTerm* vterm() { return model_.vterm(); }
-
   // Bytes for the shell's PTY: answers to the shell's queries (cursor position, device
-  // attributes) and what its keyboard queued. Taking them empties the queue.
-  void QueueForShell(std::string_view bytes) { model_.QueueForShell(bytes); }
+  // attributes). Taking them empties the queue.
   std::string TakeOutput() { return model_.TakeOutput(); }
 
   // Bells rung since the last call.

@@ -8,7 +8,9 @@ namespace tambrix {
 // terminal sends for Backspace.
 ShellSession::ShellSession(const PtyOptions& options)
     : screen_(options.rows, options.columns),
-      key_encoder_(screen_, options.modes ? options.modes->c_cc[VERASE] : ShellKeyEncoder::kDefaultErase),
+      key_forms_(ReadKeyForms(options.term)),
+      key_encoder_(modes_, key_forms_, unsent_,
+                   options.modes ? options.modes->c_cc[VERASE] : ShellKeyEncoder::kDefaultErase),
       pty_(Pty::Start(options)) {}
 
 void ShellSession::Resize(int rows, int columns) {

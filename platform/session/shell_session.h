@@ -4,17 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/session/key_forms.h"
 #include "platform/session/pty.h"
 #include "platform/session/shell_key_encoder.h"
+#include "platform/session/shell_modes.h"
 #include "platform/session/shell_screen.h"
 
 namespace tambrix {
 
-// The user's shell as the PC's interrupted program: its PTY, and its output on its own screen of
-// the PTY's size.
+// The user's shell as the PC's interrupted program: its PTY, its output on its own screen of the
+// PTY's size, and its keys in the forms of its TERM.
 class ShellSession {
  public:
   explicit ShellSession(const PtyOptions& options);
+  // The key encoder holds on to the modes, forms and queue beside it.
+  ShellSession(const ShellSession&) = delete;
+  ShellSession& operator=(const ShellSession&) = delete;
 
   ShellScreen& screen() { return screen_; }
   ShellKeyEncoder& key_encoder() { return key_encoder_; }
@@ -29,8 +34,8 @@ class ShellSession {
   // answers its queries asked for. The budget lets the caller keep drawing under a flood.
   ReadResult ReadShell(std::size_t budget = 64 * 1024);
 
-  // Sends keys and answers queued on the screen, as far as the PTY takes them now; true when
-  // nothing is left waiting.
+  // Sends the keys typed and the answers queued on the screen, as far as the PTY takes them now;
+  // true when nothing is left waiting.
   bool SendInput();
   bool InputWaiting() const { return !unsent_.empty(); }
 
@@ -39,9 +44,13 @@ class ShellSession {
 
  private:
   ShellScreen screen_;
+  // The modes the shell's programs set for their input. They stay at a fresh terminal's until the
+  // shadow screen follows them and fills them in.
+  ShellModes modes_;
+  KeyForms key_forms_;
+  std::string unsent_;  // the key encoder's queue, and the screen's answers after it
   ShellKeyEncoder key_encoder_;
   Pty pty_;
-  std::string unsent_;
   static constexpr std::size_t kPieceBytes = 64 * 1024;
   std::vector<char> piece_ = std::vector<char>(kPieceBytes);
 };

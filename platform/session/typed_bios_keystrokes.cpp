@@ -11,56 +11,56 @@ namespace {
 
 struct ExtendedKey {
   std::uint8_t scan;
-  VTermKey key;
-  int modifiers;
+  Key key;
+  std::uint8_t modifiers;
 };
 
-constexpr int kNone = VTERM_MOD_NONE;
-constexpr int kShift = VTERM_MOD_SHIFT;
-constexpr int kCtrl = VTERM_MOD_CTRL;
-constexpr int kAlt = VTERM_MOD_ALT;
+constexpr std::uint8_t kNone = 0;
+constexpr std::uint8_t kShift = mod::kShift;
+constexpr std::uint8_t kCtrl = mod::kCtrl;
+constexpr std::uint8_t kAlt = mod::kAlt;
 constexpr std::uint8_t kCtrlBackspace = 0x7F;  // the character Ctrl+Backspace stores; Backspace's is 08h
 
 // The enhanced keyboard's extended keys that are not function keys.
 constexpr ExtendedKey kExtendedKeys[] = {
-    {scan::kTab, VTERM_KEY_TAB, kShift},
-    {scan::kHome, VTERM_KEY_HOME, kNone},
-    {scan::kUp, VTERM_KEY_UP, kNone},
-    {scan::kPgUp, VTERM_KEY_PAGEUP, kNone},
-    {scan::kLeft, VTERM_KEY_LEFT, kNone},
-    {scan::kRight, VTERM_KEY_RIGHT, kNone},
-    {scan::kEnd, VTERM_KEY_END, kNone},
-    {scan::kDown, VTERM_KEY_DOWN, kNone},
-    {scan::kPgDn, VTERM_KEY_PAGEDOWN, kNone},
-    {scan::kIns, VTERM_KEY_INS, kNone},
-    {scan::kDel, VTERM_KEY_DEL, kNone},
-    {scan::kCtrlLeft, VTERM_KEY_LEFT, kCtrl},
-    {scan::kCtrlRight, VTERM_KEY_RIGHT, kCtrl},
-    {scan::kCtrlEnd, VTERM_KEY_END, kCtrl},
-    {scan::kCtrlPgDn, VTERM_KEY_PAGEDOWN, kCtrl},
-    {scan::kCtrlHome, VTERM_KEY_HOME, kCtrl},
-    {scan::kCtrlPgUp, VTERM_KEY_PAGEUP, kCtrl},
-    {scan::kCtrlUp, VTERM_KEY_UP, kCtrl},
-    {scan::kCtrlDown, VTERM_KEY_DOWN, kCtrl},
-    {scan::kCtrlIns, VTERM_KEY_INS, kCtrl},
-    {scan::kCtrlDel, VTERM_KEY_DEL, kCtrl},
-    {scan::kCtrlTab, VTERM_KEY_TAB, kCtrl},
-    {scan::kAltHome, VTERM_KEY_HOME, kAlt},
-    {scan::kAltUp, VTERM_KEY_UP, kAlt},
-    {scan::kAltPgUp, VTERM_KEY_PAGEUP, kAlt},
-    {scan::kAltLeft, VTERM_KEY_LEFT, kAlt},
-    {scan::kAltRight, VTERM_KEY_RIGHT, kAlt},
-    {scan::kAltEnd, VTERM_KEY_END, kAlt},
-    {scan::kAltDown, VTERM_KEY_DOWN, kAlt},
-    {scan::kAltPgDn, VTERM_KEY_PAGEDOWN, kAlt},
-    {scan::kAltIns, VTERM_KEY_INS, kAlt},
-    {scan::kAltDel, VTERM_KEY_DEL, kAlt},
+    {scan::kTab, Key::kTab, kShift},
+    {scan::kHome, Key::kHome, kNone},
+    {scan::kUp, Key::kUp, kNone},
+    {scan::kPgUp, Key::kPageUp, kNone},
+    {scan::kLeft, Key::kLeft, kNone},
+    {scan::kRight, Key::kRight, kNone},
+    {scan::kEnd, Key::kEnd, kNone},
+    {scan::kDown, Key::kDown, kNone},
+    {scan::kPgDn, Key::kPageDown, kNone},
+    {scan::kIns, Key::kInsert, kNone},
+    {scan::kDel, Key::kDelete, kNone},
+    {scan::kCtrlLeft, Key::kLeft, kCtrl},
+    {scan::kCtrlRight, Key::kRight, kCtrl},
+    {scan::kCtrlEnd, Key::kEnd, kCtrl},
+    {scan::kCtrlPgDn, Key::kPageDown, kCtrl},
+    {scan::kCtrlHome, Key::kHome, kCtrl},
+    {scan::kCtrlPgUp, Key::kPageUp, kCtrl},
+    {scan::kCtrlUp, Key::kUp, kCtrl},
+    {scan::kCtrlDown, Key::kDown, kCtrl},
+    {scan::kCtrlIns, Key::kInsert, kCtrl},
+    {scan::kCtrlDel, Key::kDelete, kCtrl},
+    {scan::kCtrlTab, Key::kTab, kCtrl},
+    {scan::kAltHome, Key::kHome, kAlt},
+    {scan::kAltUp, Key::kUp, kAlt},
+    {scan::kAltPgUp, Key::kPageUp, kAlt},
+    {scan::kAltLeft, Key::kLeft, kAlt},
+    {scan::kAltRight, Key::kRight, kAlt},
+    {scan::kAltEnd, Key::kEnd, kAlt},
+    {scan::kAltDown, Key::kDown, kAlt},
+    {scan::kAltPgDn, Key::kPageDown, kAlt},
+    {scan::kAltIns, Key::kInsert, kAlt},
+    {scan::kAltDel, Key::kDelete, kAlt},
 };
 
 // F1-F10 plain, with Shift, with Ctrl and with Alt sit in four runs of ten scan codes.
 struct FunctionRun {
   std::uint8_t first;
-  int modifiers;
+  std::uint8_t modifiers;
 };
 constexpr FunctionRun kFunctionRuns[] = {
     {scan::kF1, kNone}, {scan::kShiftF1, kShift}, {scan::kCtrlF1, kCtrl}, {scan::kAltF1, kAlt}};
@@ -75,28 +75,26 @@ constexpr AltRow kAltRows[] = {{scan::kTopRow, "qwertyuiop"},
                                {scan::kZ, "zxcvbnm"},
                                {scan::kAltDigitRow, "1234567890-="}};
 
-void SendKey(ShellKeyEncoder& encoder, VTermKey key, int modifiers) {
-  encoder.SendKey(key, static_cast<VTermModifier>(modifiers));
-}
+Key FunctionKey(int number) { return static_cast<Key>(static_cast<int>(Key::kF1) + number - 1); }
 
 void TypeExtended(ShellKeyEncoder& encoder, std::uint8_t code) {
   for (const ExtendedKey& k : kExtendedKeys) {
-    if (k.scan == code) return SendKey(encoder, k.key, k.modifiers);
+    if (k.scan == code) return encoder.SendKey(k.key, k.modifiers);
   }
   for (const FunctionRun& run : kFunctionRuns) {
     if (code >= run.first && code < run.first + 10) {
-      return SendKey(encoder, static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + code - run.first)), run.modifiers);
+      return encoder.SendKey(FunctionKey(1 + code - run.first), run.modifiers);
     }
   }
   if (code == scan::kF11 || code == scan::kF12) {
-    return SendKey(encoder, static_cast<VTermKey>(VTERM_KEY_FUNCTION(11 + code - scan::kF11)), kNone);
+    return encoder.SendKey(FunctionKey(11 + code - scan::kF11), kNone);
   }
   for (const AltRow& row : kAltRows) {
     if (code >= row.first && code < row.first + row.keys.size()) {
-      return encoder.SendUnichar(static_cast<unsigned char>(row.keys[code - row.first]), VTERM_MOD_ALT);
+      return encoder.SendCharacter(static_cast<unsigned char>(row.keys[code - row.first]), kAlt);
     }
   }
-  if (code == scan::kDigit2) encoder.SendUnichar(0, VTERM_MOD_NONE);  // Ctrl+2: the NUL character
+  if (code == scan::kDigit2) encoder.SendCharacter(0, kNone);  // Ctrl+2: the NUL character
 }
 
 }  // namespace
@@ -104,17 +102,17 @@ void TypeExtended(ShellKeyEncoder& encoder, std::uint8_t code) {
 void TypeBiosKeystroke(ShellKeyEncoder& encoder, Keystroke key) {
   const bool made_by_key = key.scan != 0;
   if (key.text != 0) {
-    encoder.SendUnichar(key.text, VTERM_MOD_NONE);  // typed-back text the code page cannot show
+    encoder.SendCharacter(key.text, kNone);  // typed-back text the code page cannot show
   } else if (key.ch == 0 || (key.ch == 0xE0 && made_by_key)) {
     TypeExtended(encoder, key.scan);
   } else if (key.scan == scan::kBackspace) {
-    SendKey(encoder, VTERM_KEY_BACKSPACE, key.ch == kCtrlBackspace ? kCtrl : kNone);
+    encoder.SendKey(Key::kBackspace, key.ch == kCtrlBackspace ? kCtrl : kNone);
   } else if (key.ch == '\r' && made_by_key) {
-    SendKey(encoder, VTERM_KEY_ENTER, kNone);
+    encoder.SendKey(Key::kEnter, kNone);
   } else if (key.ch < 0x20 && made_by_key) {
-    encoder.SendUnichar(key.ch, VTERM_MOD_NONE);  // the control byte as it is
+    encoder.SendCharacter(key.ch, kNone);  // the control byte as it is
   } else {
-    encoder.SendUnichar(Cp437ToUnicode(key.ch), VTERM_MOD_NONE);
+    encoder.SendCharacter(Cp437ToUnicode(key.ch), kNone);
   }
 }
 

@@ -117,11 +117,9 @@ class VtermModel : private LibvtermWrites {
 
   void Resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
 
-  VTerm* vterm() { return vterm_; }
   VTermState* state() { return state_; }
 
   // Bytes for the shell's PTY; taking them empties the queue.
-  void QueueForShell(std::string_view bytes) { output_.append(bytes); }
   std::string TakeOutput();
 
  private:

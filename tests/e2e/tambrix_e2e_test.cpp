@@ -399,7 +399,8 @@ TEST(TambrixEndToEnd, AStopGivesTheTerminalBackAndAContinueRepaints) {
   // Taken again: our modes, then every cell repainted, since anything may have been written meanwhile.
   ASSERT_TRUE(
       driver->WaitFor([&] { return driver->output().find("\x1b[22;0t", stopped) != std::string::npos; }));
-  ASSERT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[4H$", stopped) != std::string::npos; }));
+  ASSERT_TRUE(
+      driver->WaitFor([&] { return driver->output().find("\x1b[4H$", stopped) != std::string::npos; }));
   ASSERT_TRUE(driver->WaitForRow(1, kBanner)) << driver->ScreenText();
   EXPECT_TRUE(driver->WaitForRow(4, "$"));
   driver->Send("echo back\r");
@@ -448,6 +449,17 @@ TEST(TambrixEndToEnd, KeysReachABashPromptAsTheBareTerminalSendsThem) {
   driver->Send(KittyKeys("echo onee") + "\x1b[127;5u" + "\x1b[98;3u" + KittyKeys("X") + "\x1b[13;5u");
   ASSERT_TRUE(driver->WaitForRow(5, "Xone")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(4), "$ echo Xone");
+}
+
+// The shell gets the terminal's own TERM, and a key typed into it takes that TERM's form: urxvt's
+// Home is ESC [ 7 ~, not xterm's ESC [ H.
+TEST(TambrixEndToEnd, TheShellGetsTheTerminalsTermAndItsKeyForms) {
+  World world;
+  auto driver = StartSession(world, {{"TERM", "rxvt-unicode-256color"}});
+  driver->Send("stty -icanon -echo;echo $TERM;od -An -tx1 -N4\r");
+  ASSERT_TRUE(driver->WaitForRow(5, "rxvt-unicode-256color")) << driver->ScreenText();
+  driver->Send("\x1b[H");
+  EXPECT_TRUE(driver->WaitForRow(6, " 1b 5b 37 7e")) << driver->ScreenText();
 }
 
 // A click reaches a program that asked for mouse reports, in the encoding it asked for, and

@@ -59,11 +59,25 @@ TEST_F(PtyTest, TerminalHasTheGivenSizeAndEnvironment) {
   EXPECT_EQ(ShellRow(session.screen(), 2), "40 120");
 }
 
+// The shell gets the TERM it is given, and its keys the forms of that TERM (urxvt's Home).
+TEST_F(PtyTest, TheShellsTermDecidesItsKeys) {
+  PtyOptions options;
+  options.command = {"/bin/sh", "-c", "stty -icanon -echo; echo \"$TERM\"; od -An -tx1 -N4"};
+  options.term = "rxvt-unicode-256color";
+  ShellSession session(options);
+  ASSERT_TRUE(ReadUntil(session, [&](bool) { return !ShellRow(session.screen(), 1).empty(); }));
+  EXPECT_EQ(ShellRow(session.screen(), 1), "rxvt-unicode-256color");
+  session.key_encoder().SendKey(Key::kHome, 0);
+  session.SendInput();
+  ReadUntilClosed(session);
+  EXPECT_EQ(ShellRow(session.screen(), 2), " 1b 5b 37 7e");
+}
+
 TEST_F(PtyTest, AResizeReachesTheShellAndItsScreen) {
   ShellSession session = Run({"/bin/sh", "-c", "read line; stty size"});
   session.Resize(30, 100);
   EXPECT_EQ(session.screen().columns(), 100);
-  session.key_encoder().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  session.key_encoder().SendKey(Key::kEnter, 0);
   session.SendInput();
   ReadUntilClosed(session);
   EXPECT_EQ(ShellRow(session.screen(), 2), "30 100");
@@ -81,9 +95,9 @@ TEST_F(PtyTest, ExitStatusAndFailureToStart) {
 TEST_F(PtyTest, KeysReachTheShell) {
   ShellSession session = Run({"/bin/sh", "-c", "read line; echo \"got $line\""});
   for (char32_t ch : U"abc") {
-    if (ch != 0) session.key_encoder().SendUnichar(ch, VTERM_MOD_NONE);
+    if (ch != 0) session.key_encoder().SendCharacter(ch, 0);
   }
-  session.key_encoder().SendKey(VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  session.key_encoder().SendKey(Key::kEnter, 0);
   EXPECT_TRUE(session.SendInput());
   ReadUntilClosed(session);
   EXPECT_EQ(ShellRow(session.screen(), 1), "abc");  // the terminal's echo

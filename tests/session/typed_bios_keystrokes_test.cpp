@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 
 namespace tambrix {
 namespace {
@@ -9,10 +11,12 @@ namespace {
 struct TypedBiosKeystrokesTest : ::testing::Test {
   std::string Typed(Keystroke key) {
     TypeBiosKeystroke(encoder, key);
-    return screen.TakeOutput();
+    return std::exchange(queue, {});
   }
-  ShellScreen screen{25, 80};
-  ShellKeyEncoder encoder{screen};
+  ShellModes modes;
+  KeyForms forms = ReadKeyForms("xterm-256color");
+  std::string queue;
+  ShellKeyEncoder encoder{modes, forms, queue};
 };
 
 TEST_F(TypedBiosKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThem) {
@@ -54,9 +58,13 @@ TEST_F(TypedBiosKeystrokesTest, KeystrokesReachTheShellAsItsTerminalWouldSendThe
   }
 }
 
-TEST_F(TypedBiosKeystrokesTest, HomeFollowsTheShellsCursorKeyMode) {
-  screen.Feed("\x1b[?1h");  // the shell asks for application cursor keys
+// The hand-back's Home, as the shell's terminal sends it.
+TEST_F(TypedBiosKeystrokesTest, HomeFollowsTheShellsCursorKeyModeAndTerm) {
+  modes.cursor_keys_application = true;
   EXPECT_EQ(Typed({0, 71}), "\x1bOH");
+  forms = ReadKeyForms("rxvt-unicode-256color");
+  EXPECT_EQ(Typed({0, 71}), "\x1b[7~");
+  EXPECT_EQ(Typed({0, 119}), "\x1b[7^");  // Ctrl+Home
 }
 
 }  // namespace
