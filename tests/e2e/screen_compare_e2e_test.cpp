@@ -180,6 +180,7 @@ testing::AssertionResult PopUpAndOutWithEsc(Panes& panes) {
 const std::vector<Case>& Cases() {
   static const std::vector<Case> kCases = {
       {"clear", {}},
+      {"term", {Command("echo TERM=$TERM")}},  // the shell has the terminal's own
       {"vim",
        {{"vim -u NONE -n -c 'syntax on' -c 'colorscheme desert' -c 'set mouse=a' -c split demo.c\r",
          "return 0;"},
