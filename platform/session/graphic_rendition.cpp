@@ -1,5 +1,8 @@
 #include "platform/session/graphic_rendition.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "platform/terminal/sgr.h"
 
 namespace tambrix {
@@ -93,12 +96,14 @@ bool ApplyGroup(const VtSequence& sgr, int at, int length, CellStyle& pen) {
   return true;
 }
 
-// The parameters of a group as they were parsed.
-void AppendGroup(const VtSequence& sgr, int at, int length, std::string& out) {
+// The parameters of a group as they were parsed, written at `out` (room for six numbers of at
+// most five digits and their separators); returns the end.
+char* WriteGroup(const VtSequence& sgr, int at, int length, char* out) {
   for (int i = at; i < at + length; ++i) {
-    if (i > at) out += sgr.parameters[i].sub ? ':' : ';';
-    if (sgr.parameters[i].value >= 0) AppendNumber(out, sgr.parameters[i].value);
+    if (i > at) *out++ = sgr.parameters[i].sub ? ':' : ';';
+    if (sgr.parameters[i].value >= 0) out = std::to_chars(out, out + 5, sgr.parameters[i].value).ptr;
   }
+  return out;
 }
 
 }  // namespace
@@ -109,6 +114,9 @@ void ApplyGraphicRendition(const VtSequence& sgr, CellStyle& pen, std::string& o
     out += "\x1b[m";
     return;
   }
+  // Written into a buffer first: a coloured flood has an SGR a line.
+  char buffer[kMaxVtParameters * 6 + 4 * kMaxVtParameters / kMaxParametersPerSgr + 8];
+  char* end = buffer;
   int in_sequence = 0;
   for (int at = 0; at < sgr.count;) {
     int length = 1;
@@ -122,16 +130,22 @@ void ApplyGraphicRendition(const VtSequence& sgr, CellStyle& pen, std::string& o
     length = std::min(length, sgr.count - at);
     if (ApplyGroup(sgr, at, length, pen)) {
       if (in_sequence > 0 && in_sequence + length > kMaxParametersPerSgr) {
-        out += 'm';
+        *end++ = 'm';
         in_sequence = 0;
       }
-      out += in_sequence == 0 ? "\x1b[" : ";";
-      AppendGroup(sgr, at, length, out);
+      if (in_sequence == 0) {
+        *end++ = '\x1b';
+        *end++ = '[';
+      } else {
+        *end++ = ';';
+      }
+      end = WriteGroup(sgr, at, length, end);
       in_sequence += length;
     }
     at += length;
   }
-  if (in_sequence > 0) out += 'm';
+  if (in_sequence > 0) *end++ = 'm';
+  out.append(buffer, end);
 }
 
 void AppendPenParameters(const CellStyle& pen, std::string& out) {

@@ -6,6 +6,13 @@
 #include "platform/session/row_edits.h"
 
 namespace tambrix {
+namespace {
+
+// What a compact line holds past its end. Compared from memory: a blank made on the spot for
+// each comparison costs the flood a stall per line.
+const Cell kDefaultBlank{};
+
+}  // namespace
 
 void ScreenPage::Reset(int rows, int columns) {
   rows_ = rows;
@@ -61,7 +68,7 @@ bool ScreenPage::Append(int row, int column, std::string_view text, int cells, i
 void ScreenPage::Blank(int storage, const Cell& blank) {
   Line& line = lines_[storage];
   // Blanks of the default style are what a compact line holds past its end.
-  if (blank == Cell{}) {
+  if (blank == kDefaultBlank) {
     line.line.text.clear();
     line.line.runs.clear();
     line.end = 0;
@@ -134,7 +141,7 @@ void ScreenPage::EraseRows(int first, int end, const Cell& blank) {
 
 void ScreenPage::EraseToEnd(int row, int column, const Cell& blank) {
   const Line& line = lines_[Storage(row)];
-  if (line.compact && column >= line.end && blank == Cell{}) return;
+  if (line.compact && column >= line.end && blank == kDefaultBlank) return;
   if (column == 0) {
     Blank(Storage(row), blank);
     return;

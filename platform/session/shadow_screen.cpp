@@ -51,7 +51,42 @@ ShadowScreen::ShadowScreen(int rows, int columns) : rows_(rows), columns_(column
   for (int col = 0; col < columns; ++col) tab_stops_[col] = col % 8 == 0;
 }
 
-void ShadowScreen::Feed(std::string_view bytes) { parser_.Feed(bytes, *this); }
+void ShadowScreen::Feed(std::string_view bytes) {
+  read_ = bytes;
+  parser_.Feed(bytes, *this);
+  Terminal();
+  read_ = {};
+}
+
+std::string& ShadowScreen::Terminal() {
+  if (passed_to_ != passed_from_) for_terminal_.append(passed_from_, passed_to_);
+  passed_from_ = passed_to_ = nullptr;
+  return for_terminal_;
+}
+
+void ShadowScreen::PassText(std::string_view text) {
+  if (passed_to_ != nullptr && text.data() == passed_to_) {
+    passed_to_ += text.size();
+    return;
+  }
+  Terminal();
+  // Text from the read itself is kept as a place in it; other text (a replacement character, a
+  // character the last read cut) is copied.
+  if (text.data() >= read_.data() && text.data() + text.size() <= read_.data() + read_.size()) {
+    passed_from_ = text.data();
+    passed_to_ = passed_from_ + text.size();
+  } else {
+    for_terminal_ += text;
+  }
+}
+
+void ShadowScreen::PassControl(char code) {
+  if (passed_to_ != nullptr && passed_to_ < read_.data() + read_.size() && *passed_to_ == code) {
+    ++passed_to_;
+    return;
+  }
+  Terminal() += code;
+}
 
 std::string ShadowScreen::TakeForTerminal() { return std::exchange(for_terminal_, {}); }
 
@@ -67,12 +102,12 @@ void ShadowScreen::SetOwnModes(OwnModes modes) { own_ = std::move(modes); }
 int ShadowScreen::TakeBells() { return std::exchange(bells_, 0); }
 
 void ShadowScreen::AfterPassing(ToTerminal terminal) {
-  if (terminal == ToTerminal::kPassedThenOurs) for_terminal_ += own_.after_reset;
-  if (terminal == ToTerminal::kPassedThenOurKeyboard) for_terminal_ += own_.keyboard;
+  if (terminal == ToTerminal::kPassedThenOurs) Terminal() += own_.after_reset;
+  if (terminal == ToTerminal::kPassedThenOurKeyboard) Terminal() += own_.keyboard;
 }
 
 void ShadowScreen::Text(std::string_view text) {
-  for_terminal_ += text;
+  PassText(text);
   Print(text);
 }
 
@@ -80,9 +115,9 @@ void ShadowScreen::Control(std::uint8_t code) {
   const SequenceRow* row = FindControl(code);
   if (row == nullptr || !Perform(row->op, kNoSequence) || !Passes(row->terminal)) return;
   if (code < 0x20) {
-    for_terminal_ += static_cast<char>(code);
+    PassControl(static_cast<char>(code));
   } else {
-    for_terminal_ += '\x1b';
+    Terminal() += '\x1b';
     for_terminal_ += static_cast<char>(code - 0x40);
   }
 }
@@ -90,7 +125,7 @@ void ShadowScreen::Control(std::uint8_t code) {
 void ShadowScreen::Escape(const VtSequence& sequence) {
   const SequenceRow* row = FindEscape(sequence);
   if (row == nullptr || !Perform(row->op, sequence) || !Passes(row->terminal)) return;
-  for_terminal_ += '\x1b';
+  Terminal() += '\x1b';
   for_terminal_.append(sequence.intermediates.data(), sequence.intermediate_count);
   for_terminal_ += sequence.final;
   AfterPassing(row->terminal);
@@ -104,7 +139,7 @@ void ShadowScreen::Csi(const VtSequence& sequence) {
     case ScreenOp::kResetModes: SetModes(sequence, false, false); return;
     case ScreenOp::kSetDecModes: SetModes(sequence, true, true); return;
     case ScreenOp::kResetDecModes: SetModes(sequence, true, false); return;
-    case ScreenOp::kGraphicRendition: ApplyGraphicRendition(sequence, pen_, for_terminal_); return;
+    case ScreenOp::kGraphicRendition: ApplyGraphicRendition(sequence, pen_, Terminal()); return;
     case ScreenOp::kRepeat: {
       // Repeats as many as the screen holds at most, and the terminal is told that many.
       VtSequence bounded = sequence;
@@ -112,13 +147,13 @@ void ShadowScreen::Csi(const VtSequence& sequence) {
       bounded.count = 1;
       if (last_character_ == 0) return;
       Repeat(bounded.parameters[0].value);
-      AppendCsi(bounded, for_terminal_);
+      AppendCsi(bounded, Terminal());
       return;
     }
     default: break;
   }
   if (!Perform(row->op, sequence) || !Passes(row->terminal)) return;
-  AppendCsi(sequence, for_terminal_);
+  AppendCsi(sequence, Terminal());
   AfterPassing(row->terminal);
 }
 
@@ -128,7 +163,7 @@ void ShadowScreen::SetModes(const VtSequence& sequence, bool dec, bool on) {
     if (parameter.sub || parameter.value < 0) continue;
     const SequenceRow* row = FindMode(dec, parameter.value);
     if (row == nullptr || !SetMode(row->op, on) || !Passes(row->terminal)) continue;
-    for_terminal_ += dec ? "\x1b[?" : "\x1b[";
+    Terminal() += dec ? "\x1b[?" : "\x1b[";
     AppendNumber(for_terminal_, parameter.value);
     for_terminal_ += on ? 'h' : 'l';
     // The terminal reports the mouse in the one encoding the key decoder reads.
@@ -161,7 +196,7 @@ void ShadowScreen::Osc(const VtOsc& osc) {
       text = osc.text;
       break;
   }
-  for_terminal_ += "\x1b]";
+  Terminal() += "\x1b]";
   AppendNumber(for_terminal_, osc.number);
   for_terminal_ += ';';
   for_terminal_ += text;

@@ -188,7 +188,16 @@ class ShadowScreen final : private VtHandler {
   int bells_ = 0;
   Scrollback scrollback_;
 
+  // What the terminal gets: appended through Terminal(), which first appends the stretch of the
+  // read that passes byte for byte (text as it came, and the controls passed as themselves), so
+  // that a flood is copied once, not a line at a time.
+  std::string& Terminal();
+  void PassText(std::string_view text);
+  void PassControl(char code);
   std::string for_terminal_;
+  std::string_view read_;  // the bytes Feed has now
+  const char* passed_from_ = nullptr;
+  const char* passed_to_ = nullptr;
   std::string output_;
   OwnModes own_;
   std::string foreground_;

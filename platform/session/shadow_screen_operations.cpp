@@ -2,6 +2,7 @@
 // that follow it perform them.
 #include <algorithm>
 
+#include "platform/session/byte_scan.h"
 #include "platform/session/char_width.h"
 #include "platform/session/row_edits.h"
 #include "platform/session/shadow_screen.h"
@@ -34,9 +35,7 @@ void ShadowScreen::Print(std::string_view text) {
     // A stretch of ASCII up to the edge: onto the end of a compact line where the row is one.
     if (pending_wrap_) Wrap();
     const int edge = RightEdge();
-    const std::size_t room = std::min<std::size_t>(edge - cursor_.col + 1, text.size());
-    std::size_t length = 1;
-    while (length < room && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+    const std::size_t length = SkipAscii(text.substr(0, edge - cursor_.col + 1), 0);
     const auto cells = static_cast<int>(length);
     const int col = cursor_.col;
     if (!Page().Append(cursor_.row, col, text.substr(0, length), cells, 1, pen_)) {

@@ -1,9 +1,9 @@
 #include "platform/session/vt_parser.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
+#include "platform/session/byte_scan.h"
 #include "platform/utf8.h"
 
 namespace tambrix {
@@ -182,28 +182,6 @@ constexpr Table BuildTable() {
 }
 
 constexpr Table kTable = BuildTable();
-
-// Whether the 8 bytes at `p` are all printable ASCII (0x20-0x7E).
-bool EightPrintable(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  // A byte below 0x20 borrows into its high bit; 0x7F and above have it set after adding 1.
-  const std::uint64_t below_space = (word - kOnes * 0x20) & ~word;
-  const std::uint64_t del_or_high = word + kOnes * 0x01;
-  return ((below_space | del_or_high | word) & kHighs) == 0;
-}
-
-bool Printable(char byte) { return byte >= 0x20 && byte < 0x7F; }
-
-// Past the printable ASCII from `at` on.
-std::size_t SkipPrintable(std::string_view bytes, std::size_t at) {
-  const char* data = bytes.data();
-  while (at + 8 <= bytes.size() && EightPrintable(data + at)) at += 8;
-  while (at < bytes.size() && Printable(data[at])) ++at;
-  return at;
-}
 
 VtString StringKind(std::uint8_t code) {
   switch (code) {
@@ -425,7 +403,7 @@ std::size_t VtParser::Ground(std::string_view bytes, std::size_t at, VtHandler& 
     if (end > run) handler.Text(bytes.substr(run, end - run));
   };
   while (at < bytes.size()) {
-    at = SkipPrintable(bytes, at);
+    at = SkipPrintableAscii(bytes, at);
     if (at == bytes.size()) break;
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
     if (byte >= 0xA0) {
@@ -443,9 +421,20 @@ std::size_t VtParser::Ground(std::string_view bytes, std::size_t at, VtHandler& 
       Character(bytes.substr(at), decoded, handler);
       at += decoded.length;
     } else {
-      // A control, DEL, or a byte of C1 on its own.
+      // A control, DEL, or a byte of C1 on its own. The controls that text is full of (CR, LF,
+      // tab) go straight to the handler.
       flush(at);
-      Step(byte, bytes.substr(at, 1), handler);
+      const Transition transition = kTable[static_cast<int>(State::kGround)][byte];
+      if (transition.action == Action::kExecute && transition.next == State::kGround) {
+        handler.Control(byte);
+      } else if (byte == 0x1B && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+        // ESC [ as the two steps would take it: a CSI sequence begins.
+        Clear();
+        state_ = State::kCsiEntry;
+        ++at;
+      } else {
+        Step(byte, bytes.substr(at, 1), handler);
+      }
       ++at;
     }
     run = at;
@@ -455,12 +444,38 @@ std::size_t VtParser::Ground(std::string_view bytes, std::size_t at, VtHandler& 
   return at;
 }
 
+std::size_t VtParser::CsiParameters(std::string_view bytes, std::size_t at, VtHandler& handler) {
+  for (; at < bytes.size(); ++at) {
+    const char byte = bytes[at];
+    if (byte >= '0' && byte <= '9') {
+      AddParameterDigit(byte);
+    } else if (byte == ';' || byte == ':') {
+      if (sequence_.count == 0) StartParameter(false);
+      StartParameter(byte == ':');
+    } else if (byte >= 0x40 && byte <= 0x7E) {
+      sequence_.final = byte;
+      state_ = State::kGround;
+      if (!overflow_) handler.Csi(sequence_);
+      return at + 1;
+    } else {
+      return at;
+    }
+    state_ = State::kCsiParameter;
+  }
+  return at;
+}
+
 void VtParser::Feed(std::string_view bytes, VtHandler& handler) {
   std::size_t at = partial_.empty() ? 0 : FinishPartial(bytes, handler);
   while (at < bytes.size()) {
     if (state_ == State::kGround) {
       at = Ground(bytes, at, handler);
       continue;
+    }
+    if (state_ == State::kCsiEntry || state_ == State::kCsiParameter) {
+      const std::size_t from = at;
+      at = CsiParameters(bytes, at, handler);
+      if (at != from) continue;
     }
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
     if (byte < 0xA0) {

@@ -118,6 +118,10 @@ class VtParser {
   std::size_t Ground(std::string_view bytes, std::size_t at, VtHandler& handler);
   // A character beyond ASCII (its bytes, decoded): text, a C1 control, or part of a sequence.
   void Character(std::string_view bytes, const Utf8Char& decoded, VtHandler& handler);
+  // The numbers and final byte of a CSI sequence from `at` on, as the table would take them but
+  // without a step per byte (a coloured flood has one or two sequences a line); returns where it
+  // stopped, at the first byte of another kind.
+  std::size_t CsiParameters(std::string_view bytes, std::size_t at, VtHandler& handler);
   // Completes a UTF-8 character that the last read cut, from the front of `bytes`.
   std::size_t FinishPartial(std::string_view bytes, VtHandler& handler);
 

@@ -453,7 +453,9 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
     EXPECT_EQ(Visible(screen.TakeForTerminal()), Visible(test.terminal));
     EXPECT_EQ(Visible(screen.TakeOutput()), Visible(test.shell));
     EXPECT_EQ(Screen(screen), test.screen);
-    if (test.cursor.row >= 0) EXPECT_EQ(screen.cursor(), test.cursor);
+    if (test.cursor.row >= 0) {
+      EXPECT_EQ(screen.cursor(), test.cursor);
+    }
     if (test.check) test.check(screen);
     VtParser parser;
     parser.Feed(test.bytes, finder);
