@@ -27,6 +27,12 @@ struct Utf8Char {
 // where it went wrong. An incomplete one is U+FFFD when `final` says no more bytes will come.
 Utf8Char DecodeUtf8(std::string_view in, bool final);
 
+// Whether `decoded`, read from the front of `in`, stands for broken bytes rather than for a
+// U+FFFD that was written (DecodeUtf8 gives U+FFFD for both).
+inline bool Malformed(const Utf8Char& decoded, std::string_view in) {
+  return decoded.ch == kUnicodeReplacement && in.substr(0, decoded.length) != kUtf8Replacement;
+}
+
 // How many bytes at the end of `text` begin a character that `text` does not finish.
 std::size_t IncompleteUtf8Tail(std::string_view text);
 

@@ -25,6 +25,8 @@ class Scrollback {
   // Keeps a row compacted already: its contents move in, and `line` is left holding the memory
   // of the line given way (empty or not), for the caller to build the next line in.
   void Push(CompactLine& line);
+  // Forgets every line kept (the shell cleared the terminal's history); the count stays.
+  void Clear() { lines_.clear(); }
   std::size_t size() const { return lines_.size(); }
   std::size_t capacity() const { return capacity_; }
   // How many lines were ever pushed: with it, a place in the history stays put while lines come.

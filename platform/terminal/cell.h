@@ -33,11 +33,13 @@ struct CellStyle {
     kReverse = 8,
     kStrike = 16,
     kConceal = 32,
+    kDim = 64,
   };
   Colour foreground;
   Colour background;
   std::uint8_t flags = 0;
-  std::uint8_t underline = 0;  // 0 none, 1 single, 2 double, 3 curly
+  // As SGR 4:n numbers it: 0 none, 1 single, 2 double, 3 curly, 4 dotted, 5 dashed.
+  std::uint8_t underline = 0;
   friend bool operator==(const CellStyle& a, const CellStyle& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
   }

@@ -67,24 +67,38 @@ void AppendSgr(const CellStyle& from_style, const CellStyle& to, bool reset, std
     group(1);
     out += '0';
   }
+  // Bold and dim end together (SGR 22): where one of them goes, the other is set again if it stays.
+  constexpr std::uint8_t kIntensity = CellStyle::kBold | CellStyle::kDim;
+  std::uint8_t had = from.flags;
+  if ((had & kIntensity & ~to.flags) != 0) {
+    group(1);
+    AppendNumber(out, 22);
+    had = static_cast<std::uint8_t>(had & ~kIntensity);
+  }
   // Each flag with its SGR numbers on and off.
   static constexpr struct {
     std::uint8_t flag;
     int on;
     int off;
   } kFlags[] = {
-      {CellStyle::kBold, 1, 22},    {CellStyle::kItalic, 3, 23},  {CellStyle::kBlink, 5, 25},
-      {CellStyle::kReverse, 7, 27}, {CellStyle::kConceal, 8, 28}, {CellStyle::kStrike, 9, 29},
+      {CellStyle::kBold, 1, 22},   {CellStyle::kDim, 2, 22},     {CellStyle::kItalic, 3, 23},
+      {CellStyle::kBlink, 5, 25},  {CellStyle::kReverse, 7, 27}, {CellStyle::kConceal, 8, 28},
+      {CellStyle::kStrike, 9, 29},
   };
   for (const auto& [flag, on, off] : kFlags) {
-    if ((to.flags & flag) != (from.flags & flag)) {
+    if ((to.flags & flag) != (had & flag)) {
       group(1);
       AppendNumber(out, (to.flags & flag) ? on : off);
     }
   }
   if (to.underline != from.underline) {
     group(to.underline <= 1 ? 1 : 2);
-    out += to.underline == 0 ? "24" : to.underline == 1 ? "4" : to.underline == 2 ? "4:2" : "4:3";
+    if (to.underline <= 1) {
+      AppendNumber(out, to.underline == 0 ? 24 : 4);
+    } else {
+      out += "4:";
+      AppendNumber(out, to.underline);
+    }
   }
   if (to.foreground != from.foreground) {
     group(ColourParameters(to.foreground));
