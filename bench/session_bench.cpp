@@ -1,11 +1,10 @@
-// The shell's output through the shell screen, and pictures through the renderer.
+// Pictures through the renderer: a whole frame (after a resize) and the change of one cell.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
-#include <algorithm>
-
-#include "platform/session/shell_screen.h"
+#include "platform/session/shadow_screen.h"
 #include "platform/terminal/renderer.h"
 
 namespace tambrix {
@@ -34,73 +33,16 @@ std::string TypicalOutput() {
   return text;
 }
 
-std::string PlainFlood() {
-  std::string output;
-  for (int line = 0; output.size() < 10 * 1024 * 1024; ++line) {
-    output += "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog\r\n";
-  }
-  return output;
-}
-
-constexpr std::size_t kPiece = 64 * 1024;
-
-// Argument 0: the typical output above; 1: a plain-text flood (a cat of a log); 2: the same
-// flood with every byte parsed, for comparison. Argument 1: the screen's columns (80 x 25 or
-// 200 x 60). Pieces of 64 KB, as the session gathers them.
-void BM_ShellScreenFeed(benchmark::State& state) {
-  const std::string output = state.range(0) == 0 ? TypicalOutput() : PlainFlood();
-  const bool wide = state.range(1) != 0;
-  ShellScreen screen(wide ? 60 : 25, wide ? 200 : 80);
-  screen.set_parse_everything(state.range(0) == 2);
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < output.size(); at += kPiece) {
-      screen.Feed(std::string_view(output).substr(at, kPiece));
-    }
-    benchmark::DoNotOptimize(screen.grid().cells.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
-}
-BENCHMARK(BM_ShellScreenFeed)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-// A flood as the terminal gets it: each 64 KB piece fed, then a frame with everything that
-// scrolled off written into the terminal's history. Argument: typical output or a plain flood.
-void BM_FloodToTerminal(benchmark::State& state) {
-  const std::string output = state.range(0) == 0 ? TypicalOutput() : PlainFlood();
-  ShellScreen screen(60, 200);
-  Renderer renderer({});
-  renderer.SetTerminalSize(60, 200);
-  Picture picture;
-  std::uint64_t shown = 0;
-  std::string frame;
-  std::size_t sent = 0;
-  for (auto _ : state) {
-    sent = 0;
-    for (std::size_t at = 0; at < output.size(); at += kPiece) {
-      screen.Feed(std::string_view(output).substr(at, kPiece));
-      PaintShellScreen(screen, shown, picture);
-      frame.clear();
-      renderer.Render(picture, frame);
-      sent += frame.size();
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
-  state.counters["bytes out per byte in"] = static_cast<double>(sent) / static_cast<double>(output.size());
-}
-BENCHMARK(BM_FloodToTerminal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
 // A renderer for 200 x 60 and the picture of a screen with coloured text on every row.
 struct FilledPicture {
   FilledPicture() {
     const std::string output = TypicalOutput();
     screen.Feed(std::string_view(output).substr(output.size() - 20000));
     renderer.SetTerminalSize(60, 200);
-    std::uint64_t shown = screen.scrollback().pushed();
-    PaintShellScreen(screen, shown, picture);
     // A picture of its own, for the benchmarks to change.
-    picture.grid = *picture.kept;
-    picture.kept = nullptr;
+    picture.grid = screen.grid();
   }
-  ShellScreen screen{60, 200};
+  ShadowScreen screen{60, 200};
   Renderer renderer{{}};
   Picture picture;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/session/pty.h"
+#include "platform/session/shell_modes.h"
 #include "platform/terminal/terminal_host.h"
 
 namespace tambrix {
@@ -19,11 +20,26 @@ void FollowTerminalSize(Tty& tty, Pty& pty) {
   pty.Resize(size.rows, size.columns);
 }
 
+// The input modes the shell's programs set, which Tambrix had kept in forms of its own (bracketed
+// paste and focus reports always on, mouse reports in the SGR encoding): the terminal gets the
+// shell's own, since from now on it speaks to the shell directly.
+std::string ShellInputModes(const ShellModes& modes) {
+  std::string out;
+  if (modes.bracketed_paste) out += "\x1b[?2004h";
+  if (modes.focus_reports) out += "\x1b[?1004h";
+  constexpr const char* kTracking[] = {"", "\x1b[?9h", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h"};
+  constexpr const char* kEncoding[] = {"", "\x1b[?1005h", "\x1b[?1006h", "\x1b[?1015h", "\x1b[?1016h"};
+  out += kTracking[static_cast<int>(modes.mouse)];
+  if (modes.mouse != MouseTracking::kNone) out += kEncoding[static_cast<int>(modes.mouse_encoding)];
+  return out;
+}
+
 }  // namespace
 
-int RelayShell(TerminalHost& terminal, Pty& pty) {
+int RelayShell(TerminalHost& terminal, Pty& pty, const ShellModes& modes) {
   Tty& tty = terminal.tty();
-  tty.Write(tty.modes().ForPlainShell());
+  const std::string plain = tty.modes().ForPlainShell() + ShellInputModes(modes);
+  tty.Write(plain);
   FollowTerminalSize(tty, pty);
   std::string to_shell;
   std::array<char, 16 * 1024> buffer;
@@ -50,7 +66,7 @@ int RelayShell(TerminalHost& terminal, Pty& pty) {
         tty.Leave();
         raise(SIGSTOP);
         tty.Enter();
-        tty.Write(tty.modes().ForPlainShell());
+        tty.Write(plain);
         caught.resized = true;
       }
       if (caught.resized) FollowTerminalSize(tty, pty);

@@ -70,8 +70,6 @@ void SessionHost::Start() {
   options.rows = terminal_.size().rows;
   options.columns = terminal_.size().columns;
   session_.emplace(options);
-  // Every line that scrolls off is kept until the terminal's history has it.
-  session_->screen().KeepScrolledFrom(0);
   if (socket_) terminal_.WatchWhileAwake(socket_->fd(), [this] { AnswerCaller(); });
 }
 
@@ -79,14 +77,17 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
   awake_ = false;
-  CarryPrintedText();
   FollowTerminalSize();
+  TellScreenOfTerminal();
+  // The pop-up's region gets the shell's cells back, then the terminal the shell's modes; what
+  // the PC printed before the sleep follows at the shell's cursor, as the shell's output would.
+  ShowShellScreen();
+  CarryPrintedText();
   // The shell may have ended under the pop-up, its SIGCHLD taken by the awake loop; with a
   // background job still holding the PTY open no hang-up would ever tell.
   if (session_->pty().PollExit()) return EndOfShell();
   terminal_.keyboard().DropWaiting();
   held_hot_key_.Reset(pc_.ShiftFlags());
-  dirty_ = true;  // the pop-up is gone: show the shell's screen
   next_tick_.reset();
   for (;;) {
     // Keys typed after the hot key wait in the keyboard buffer for the pop-up. The PC needs
@@ -96,12 +97,14 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
         PrepareWake();
         return std::nullopt;
       }
-      dirty_ |= !std::exchange(wake_held_, true);
+      if (!std::exchange(wake_held_, true)) {
+        TakeTerminalForDrawing();
+        terminal_.Draw(pc_);
+      }
     }
     TypeKeyboardBuffer();
     session_->SendInput();
     const std::int64_t now = MonotonicMs();
-    if (dirty_) DrawFrame();
     if (!services.KeystrokesQueued()) {
       next_tick_.reset();
     } else if (!next_tick_) {
@@ -110,11 +113,12 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
 
     std::optional<std::int64_t> deadline;
     if (next_tick_) deadline = static_cast<std::int64_t>(std::ceil(*next_tick_));
+    // The shell's output waits in its PTY while the terminal is behind, as without us, and while
+    // Tambrix draws over the terminal (the history view, a wake held for a bigger terminal).
+    const bool read_shell = !terminal_.Backlogged() && !history_.Active() && !wake_held_;
     std::array<pollfd, 2> extra{{
-        // The shell's output waits in its PTY while the terminal is behind, as without us.
         {session_->pty().fd(),
-         static_cast<short>((terminal_.Backlogged() ? 0 : POLLIN) | (session_->InputWaiting() ? POLLOUT : 0)),
-         0},
+         static_cast<short>((read_shell ? POLLIN : 0) | (session_->InputWaiting() ? POLLOUT : 0)), 0},
         {socket_ ? socket_->fd() : -1, POLLIN, 0},
     }};
     const TerminalHost::Turn turn = terminal_.Wait(pc_, extra, deadline);
@@ -124,11 +128,12 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
     }
 
     // The console's shift state first: a key read in the same turn was pressed with it.
-    if (turn.console_shift && terminal_.keyboard().FollowConsoleShift(pc_, *turn.console_shift))
+    if (turn.console_shift && terminal_.keyboard().FollowConsoleShift(pc_, *turn.console_shift)) {
       ShiftChanged(services);
+    }
     if (turn.resized) FollowTerminalSize();
+    if (turn.redraw) Redraw();
     for (const KeyEvent& event : turn.keys) HandleKey(services, event);
-    dirty_ |= turn.redraw;
     if ((extra[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadShell()) return EndOfShell();
     if (turn.child_ended && session_->pty().PollExit()) return EndOfShell();
     if (extra[1].revents & POLLIN) AnswerCaller();
@@ -152,7 +157,6 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     went("the shell (disarmed)");
     terminal_.keyboard().FollowShift(pc_, event);
     SendKeyToShell(session_->key_encoder(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
-    echo_awaited_ = true;
     return;
   }
   if (event.kind == EventKind::kHotKeyChord) {
@@ -182,20 +186,24 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
   if (history_.Active() && LeavesHistory(event)) ShowLive();
   went("the shell");
   SendKeyToShell(session_->key_encoder(), event);
-  echo_awaited_ = true;
 }
 
 // The history view takes the terminal's picture while it lasts; the PC's display stays the live
 // screen underneath.
 void SessionHost::ShowHistory(int step) {
+  if (!history_.Active()) TakeTerminalForDrawing();
   history_.Move(session_->screen().scrollback(), step);
-  dirty_ = true;
+  if (history_.Active()) {
+    terminal_.Draw(pc_);
+  } else {
+    ShowShellScreen();
+  }
 }
 
 void SessionHost::ShowLive() {
   if (!history_.Active()) return;
   history_.Leave();
-  dirty_ = true;
+  ShowShellScreen();
 }
 
 void SessionHost::ShiftChanged(ResidentServices& services) {
@@ -215,24 +223,21 @@ void SessionHost::FireHotKey(ResidentServices& services, std::uint8_t flags) {
 
 bool SessionHost::ReadShell() {
   const ShellSession::ReadResult result = session_->ReadShell(kReadBudget);
-  if (result.bytes > 0) {
-    dirty_ = true;
-    draw_now_ |= std::exchange(echo_awaited_, false);
-  }
-  // Under a flood, lines the terminal has not had yet go to its history once an eighth of the
-  // scrollback's room waits, however soon after the last frame: the scrollback keeps them until
-  // then, beyond its room, and a flood's peak of memory stays small.
-  const Scrollback& scrolled = session_->screen().scrollback();
-  draw_now_ |= scrolled.pushed() - scrolled_shown_ >= scrolled.capacity() / 8;
-  if (session_->screen().TakeBells() > 0) bell_ = dirty_ = true;
+  PassShellOutput();
   return !result.closed;
+}
+
+// What the table passes of the shell's output goes to the terminal in the order the shell wrote
+// it; the terminal draws it itself.
+void SessionHost::PassShellOutput() {
+  const std::string out = session_->screen().TakeForTerminal();
+  if (!out.empty()) terminal_.tty().Write(out);
 }
 
 // The shell reads the PC's keyboard buffer: the timer puts the queued keystrokes there.
 void SessionHost::TypeKeyboardBuffer() {
   while (const std::optional<Keystroke> key = pc_.PopKey()) {
     TypeBiosKeystroke(session_->key_encoder(), *key);
-    echo_awaited_ = true;
   }
 }
 
@@ -244,22 +249,60 @@ void SessionHost::RunTimer(ResidentServices& services, std::int64_t now) {
   }
 }
 
-void SessionHost::DrawFrame() {
-  if (std::exchange(bell_, false)) terminal_.Bell();
-  const ShellRequests& requests = session_->screen().requests();
-  if (requests.title != requests_shown_.title || requests.icon_name != requests_shown_.icon_name) {
-    terminal_.SetTitles(requests.title, requests.icon_name);
-    requests_shown_ = requests;
+// What the shadow screen needs of the terminal: its own colours, for the shell's programs that ask
+// for them, and the bytes that set Tambrix's own modes again after the shell's output touched
+// them. Both are known once the terminal has answered (or not) at the start.
+void SessionHost::TellScreenOfTerminal() {
+  const TerminalModes& modes = terminal_.tty().modes();
+  ShadowScreen& screen = session_->screen();
+  screen.SetTerminalColours(modes.foreground(), modes.background());
+  screen.SetOwnModes({.after_reset = modes.OwnModesAfterReset(), .keyboard = modes.KeyboardOnNewScreen()});
+}
+
+// Tambrix is about to draw over the shell's screen (the pop-up, the history view, the message
+// of a terminal too small): the terminal is put into the state the renderer draws from, and the
+// renderer told that it shows the shell's screen, which the terminal drew itself.
+void SessionHost::TakeTerminalForDrawing() {
+  const ShadowScreen& screen = session_->screen();
+  terminal_.tty().NoteAlternateScreen(screen.AlternateScreen());
+  // Where the terminal's cursor is not where the shadow screen has it, the two took a character
+  // for different widths: the screen is drawn whole from the shadow screen, so that the capture
+  // reads what the user sees and the restore puts back what was there.
+  // A terminal that answered nothing at the start is not asked (the wait would hold every wake).
+  const std::optional<CursorPosition> at =
+      terminal_.tty().modes().answered() ? terminal_.AskCursorPosition() : std::nullopt;
+  const CursorPosition shadow{screen.cursor().row + 1, screen.cursor().col + 1};
+  terminal_.tty().Write(ShadowScreen::KnownState());
+  if (at && *at != shadow) {
+    terminal_.trace().Note("screen", [&] {
+      return "the terminal's cursor at " + std::to_string(at->row) + ";" + std::to_string(at->column) +
+             ", the shadow screen's at " + std::to_string(shadow.row) + ";" + std::to_string(shadow.column) +
+             ": drawn whole";
+    });
+    terminal_.Repaint();
+  } else {
+    terminal_.AssumeShown(screen.grid());
   }
-  terminal_.SetMouse(requests.mouse);
-  // The frame cap keeps a flood from costing the terminal more than it shows; an echo is drawn
-  // at once, however soon after the last frame.
-  if (std::exchange(draw_now_, false)) {
+}
+
+// The shell's screen as the shadow screen has it, drawn where Tambrix drew over it (all of it
+// after a resize), then every mode the shell had set given back to the terminal.
+void SessionHost::ShowShellScreen() {
+  if (!session_) return;
+  terminal_.tty().NoteAlternateScreen(session_->screen().AlternateScreen());
+  terminal_.Draw(pc_);
+  terminal_.tty().Write(session_->screen().RestoreTerminal());
+}
+
+// The terminal was resized or given back after a stop: what it shows is redrawn from the shadow
+// screen once (the history view's page, the message of a held wake, or the shell's screen).
+void SessionHost::Redraw() {
+  if (history_.Active() || wake_held_) {
+    TakeTerminalForDrawing();
     terminal_.Draw(pc_);
   } else {
-    terminal_.DrawPaced(pc_);
+    ShowShellScreen();
   }
-  dirty_ = false;
 }
 
 // A copy started in another terminal is not this session's business, though it may have found
@@ -284,13 +327,12 @@ void SessionHost::PrepareWake() {
   session_->SendInput();
   shell_first_at_wake_ = session_->pty().ShellInForeground();
   FollowTerminalSize();
-  const ShellScreen& screen = session_->screen();
+  const ShadowScreen& screen = session_->screen();
   region_.MakeImage(screen.grid(), screen.cursor().row, screen.cursor().col, screen.CursorStyle(), pc_);
   transcript_.clear();
+  // A wake held for a bigger terminal showed its message over the screen: the renderer knows it.
+  if (!std::exchange(wake_held_, false)) TakeTerminalForDrawing();
   awake_ = true;
-  wake_held_ = false;
-  // The pop-up takes no mouse; the shell's reporting comes back with it.
-  terminal_.SetMouse(VTERM_PROP_MOUSE_NONE);
 }
 
 void SessionHost::Paint(const Pc& pc, Picture& picture) {
@@ -298,23 +340,22 @@ void SessionHost::Paint(const Pc& pc, Picture& picture) {
     terminal_.PaintPc(pc, picture);
     return;
   }
-  const ShellScreen& screen = session_->screen();
+  const ShadowScreen& screen = session_->screen();
   picture.shows_pc = awake_ || wake_held_;
+  picture.alternate_screen = screen.AlternateScreen();
   if (awake_) {
-    // No output is read while the program is awake: nothing scrolls off meanwhile.
+    // No output is read while the program is awake: the shell's screen stays as it was.
     picture.grid = screen.grid();
-    picture.alternate_screen = screen.AlternateScreen();
-    picture.scrolled_off = 0;
     region_.Paint(pc, terminal_.truecolor(), picture.grid);
     picture.cursor = PcCursor(pc, region_.top(), region_.left());
   } else if (history_.Active()) {
-    picture.alternate_screen = false;
-    picture.scrolled_off = 0;
     history_.Paint(screen.scrollback(), screen.grid(), picture);
   } else {
-    PaintShellScreen(screen, scrolled_shown_, picture);
-    // The lines this picture sends are kept until the renderer has written them.
-    picture.rendered = [this] { session_->screen().KeepScrolledFrom(scrolled_shown_); };
+    picture.kept = &screen.grid();
+    picture.cursor = {.row = screen.cursor().row,
+                      .column = screen.cursor().col,
+                      .visible = screen.CursorVisible(),
+                      .style = screen.CursorStyle()};
   }
 }
 
@@ -340,7 +381,7 @@ void SessionHost::ShowOnShellScreen(std::string_view cp437_text) {
     }
   }
   session_->screen().Feed(text);
-  dirty_ = true;
+  PassShellOutput();
 }
 
 // The shell has ended, but what it wrote last may still wait in the PTY (a command's last lines
@@ -353,8 +394,7 @@ int SessionHost::EndOfShell() {
     if (result.closed || result.bytes == 0) break;
     read += result.bytes;
   }
-  draw_now_ = true;
-  DrawFrame();
+  PassShellOutput();
   return ShellStatus();
 }
 
@@ -408,9 +448,9 @@ std::optional<std::string> SessionHost::ScreenText(int row, int first, int last)
 
 int SessionHost::Leave() {
   awake_ = false;
-  terminal_.Draw(pc_);
+  ShowShellScreen();
   socket_.reset();
-  return RelayShell(terminal_, session_->pty());
+  return RelayShell(terminal_, session_->pty(), session_->screen().modes());
 }
 
 }  // namespace tambrix

@@ -22,14 +22,15 @@ struct KeyEvent;
 
 // The resident program's world on the terminal. The interrupted program is the user's shell in a
 // PTY of the terminal's size, started at the installation so that its first prompt follows the
-// banner. While Tambrix sleeps, the terminal shows the shell's own screen, at its size, as the
-// shell wrote it (within the terminal's frame cap, but for the echo of a key, drawn as soon as it
-// comes; and always a last frame when the output stops); keys go to the shell, the hot key wakes
-// the program, the installed-test socket is answered, the keystroke queue is typed into the
-// shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows the shell's scrollback.
-// At a wake the PC's display becomes the image of the 80 x 25 region around the shell's cursor,
-// and the terminal shows the PC there over the shell's screen. While the program is awake the
-// shell is not read: its output waits in the PTY.
+// banner. While Tambrix sleeps, the terminal draws the shell's output itself, as the table of
+// sequences passes it on, and the shadow screen follows it; keys go to the shell, the hot key
+// wakes the program, the installed-test socket is answered, the keystroke queue is typed into
+// the shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows the shell's
+// scrollback. At a wake the PC's display becomes the image of the 80 x 25 region around the
+// shell's cursor, and the terminal shows the PC there over the shell's screen; when it goes, the
+// region is drawn back from the shadow screen and the terminal gets the shell's modes back.
+// While the program is awake or the history view is open the shell is not read: its output
+// waits in the PTY.
 class SessionHost : public ResidentHost {
  public:
   SessionHost(TerminalHost& terminal, Pc& pc, Environment environment);
@@ -66,9 +67,13 @@ class SessionHost : public ResidentHost {
   void ShowLive();
   // False once the shell's side of the PTY has closed.
   bool ReadShell();
+  void PassShellOutput();
   void TypeKeyboardBuffer();
   void RunTimer(ResidentServices& services, std::int64_t now);
-  void DrawFrame();
+  void TellScreenOfTerminal();
+  void TakeTerminalForDrawing();
+  void ShowShellScreen();
+  void Redraw();
   void AnswerCaller();
   void PrepareWake();
   int EndOfShell();
@@ -92,19 +97,13 @@ class SessionHost : public ResidentHost {
   ResidentServices* services_ = nullptr;
   HeldHotKey held_hot_key_;
   bool shell_first_at_wake_ = false;
-  bool awake_ = true;            // the PC is shown over the shell's screen: the program runs
-  bool wake_held_ = false;       // a wake waits for the terminal to fit the PC
+  bool awake_ = true;       // the PC is shown over the shell's screen: the program runs
+  bool wake_held_ = false;  // a wake waits for the terminal to fit the PC
   // What the PC printed since the last sleep stays on the shell's screen: the start-up's and the
   // installed test's messages do, a pop-up's windows do not.
   bool carry_printed_ = true;
   PcRegion region_;
-  std::string transcript_;  // what the PC printed since the last sleep
-  std::uint64_t scrolled_shown_ = 0;  // scrollback lines already scrolled off the terminal
-  ShellRequests requests_shown_;
-  bool dirty_ = true;
-  bool bell_ = false;
-  bool echo_awaited_ = false;        // a key went to the shell, and nothing came back since
-  bool draw_now_ = false;            // what came back: drawn without waiting for the frame cap
+  std::string transcript_;           // what the PC printed since the last sleep
   std::optional<double> next_tick_;  // ms on the monotonic clock, while keystrokes are queued
   std::string standard_error_;
   int ended_by_ = 0;

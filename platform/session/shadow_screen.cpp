@@ -200,7 +200,9 @@ void ShadowScreen::Osc(const VtOsc& osc) {
   AppendNumber(for_terminal_, osc.number);
   for_terminal_ += ';';
   for_terminal_ += text;
-  for_terminal_ += osc.bell ? "\a" : "\x1b\\";
+  // Always ended by ST: terminals take it, and a BEL that a terminal did not take as the end
+  // would ring.
+  for_terminal_ += "\x1b\\";
 }
 
 void ShadowScreen::Dcs(const VtSequence& header, std::string_view text) {

@@ -9,7 +9,7 @@ namespace tambrix {
 ShellSession::ShellSession(const PtyOptions& options)
     : screen_(options.rows, options.columns),
       key_forms_(ReadKeyForms(options.term)),
-      key_encoder_(modes_, key_forms_, unsent_,
+      key_encoder_(screen_.modes(), key_forms_, unsent_,
                    options.modes ? options.modes->c_cc[VERASE] : ShellKeyEncoder::kDefaultErase),
       pty_(Pty::Start(options)) {}
 
@@ -19,8 +19,8 @@ void ShellSession::Resize(int rows, int columns) {
   pty_.Resize(rows, columns);
 }
 
-// Reads are gathered into pieces of up to kPieceBytes before the screen sees them: the longer a
-// piece, the more of a flood scrolls away within it and need not be parsed.
+// Reads are gathered into pieces of up to kPieceBytes before the screen sees them: the fewer the
+// pieces, the fewer the turns of the parser and the larger the writes to the terminal.
 ShellSession::ReadResult ShellSession::ReadShell(std::size_t budget) {
   ReadResult result;
   std::size_t filled = 0;

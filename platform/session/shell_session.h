@@ -6,9 +6,8 @@
 
 #include "platform/session/key_forms.h"
 #include "platform/session/pty.h"
+#include "platform/session/shadow_screen.h"
 #include "platform/session/shell_key_encoder.h"
-#include "platform/session/shell_modes.h"
-#include "platform/session/shell_screen.h"
 
 namespace tambrix {
 
@@ -21,7 +20,7 @@ class ShellSession {
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;
 
-  ShellScreen& screen() { return screen_; }
+  ShadowScreen& screen() { return screen_; }
   ShellKeyEncoder& key_encoder() { return key_encoder_; }
   Pty& pty() { return pty_; }
   const Pty& pty() const { return pty_; }
@@ -43,10 +42,7 @@ class ShellSession {
   void Resize(int rows, int columns);
 
  private:
-  ShellScreen screen_;
-  // The modes the shell's programs set for their input. They stay at a fresh terminal's until the
-  // shadow screen follows them and fills them in.
-  ShellModes modes_;
+  ShadowScreen screen_;
   KeyForms key_forms_;
   std::string unsent_;  // the key encoder's queue, and the screen's answers after it
   ShellKeyEncoder key_encoder_;

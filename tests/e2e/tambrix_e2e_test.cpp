@@ -336,11 +336,10 @@ TEST(TambrixEndToEnd, TheTraceFollowsAPopUpCycle) {
   const std::string lines = ReadBytes(trace);
   for (const char* line :
        {" terminal: answer \\e[?", " terminal: answered yes, kitty protocol no, modifyOtherKeys on",
-        " terminal: hot key: Ctrl+Alt+Space", " swap: made C:\\TAMBRIX.SWP",
-        " key: press text -> the shell", " key: press Enter -> the shell",
-        " key: hot-key chord -> the hot key", " wake: the hot key", " list: C:\\tambrix.dat: 1 entries",
-        " key: press Escape -> the program's keyboard buffer", "tambrix.dat written",
-        " swap: asleep"}) {
+        " terminal: hot key: Ctrl+Alt+Space", " swap: made C:\\TAMBRIX.SWP", " key: press text -> the shell",
+        " key: press Enter -> the shell", " key: hot-key chord -> the hot key", " wake: the hot key",
+        " list: C:\\tambrix.dat: 1 entries", " key: press Escape -> the program's keyboard buffer",
+        "tambrix.dat written", " swap: asleep"}) {
     EXPECT_NE(lines.find(line), std::string::npos) << line << " in\n" << lines;
   }
   EXPECT_EQ(lines.find("echo"), std::string::npos) << "no typed text";
@@ -471,6 +470,7 @@ TEST(TambrixEndToEnd, MouseReportsReachOnlyAProgramThatAskedForThem) {
   driver->Send(std::string(kClick) + "echo clean\r");
   ASSERT_TRUE(driver->WaitForRow(5, "clean")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(4), "$ echo clean");
+  ASSERT_TRUE(driver->WaitForRow(6, "$")) << driver->ScreenText();
 
   driver->Send("printf '\\e[?1000h\\e[?1006h';stty -icanon -echo;echo ready;od -An -tx1 -N9\r");
   ASSERT_TRUE(driver->WaitForRow(7, "ready")) << driver->ScreenText();

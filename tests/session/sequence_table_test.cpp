@@ -410,7 +410,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
              EXPECT_EQ(s.title(), "");
              EXPECT_EQ(s.TakeBells(), 1);
            }},
-          {"", "\x1b]0;t\x01itle\a", "\x1b]0;title\a", "", std::string(kFilled), kAnywhere,
+          {"", "\x1b]0;t\x01itle\a", "\x1b]0;title\x1b\\", "", std::string(kFilled), kAnywhere,
            [](ShadowScreen& s) {
              EXPECT_EQ(s.title(), "title");
              EXPECT_EQ(s.icon_name(), "title");
@@ -423,7 +423,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            }},
           {"\x1b[1;1H",
            "\x1b]7;file://host/tmp\x1b\\\x1b]8;id=1;http://example.com/\x1b\\link\x1b]8;;\x1b\\\x1b]133;A\a",
-           "\x1b]7;file://host/tmp\x1b\\\x1b]8;id=1;http://example.com/\x1b\\link\x1b]8;;\x1b\\\x1b]133;A\a",
+           "\x1b]7;file://host/tmp\x1b\\\x1b]8;id=1;http://example.com/\x1b\\link\x1b]8;;\x1b\\\x1b]133;A\x1b\\",
            "", "link456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST"},
           {"", "\x1b]8;;http://" + std::string(3000, 'x') + "\x1b\\", ""},
           {"",
