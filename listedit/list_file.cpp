@@ -33,23 +33,23 @@ void WithFailureCodes(Work work) {
 
 // A file that holds LFs but not a single CR was written by a Linux tool (an editor, echo >>): its
 // lines end at LF. Any CR marks the DOS form, whose lines end at CR and where a LF alone is a
-// character of an entry. Only the part a load can read counts: up to the capacity's number of LFs,
-// and no more bytes than the load's budget. A file that cannot be read through is taken for the
-// DOS form: the load then meets the fault where it lies and keeps what it read before it.
-bool HoldsLfLines(DosFiles& files, std::string_view path, int capacity) {
+// character of an entry. No more bytes than the load's budget are looked at, so a huge file costs
+// no more than a full list. However many LFs come before the first CR, the file stays in the DOS
+// form: a save of a list whose first entry holds more LFs than the list has room for lines writes
+// just that. A file that cannot be read through is taken for the DOS form: the load then meets
+// the fault where it lies and keeps what it read before it.
+bool HoldsLfLines(DosFiles& files, std::string_view path) {
   try {
     DosFile file(files, path, OpenMode::kRead);
-    int lfs = 0;
+    bool lf = false;
     std::size_t seen = 0;
     for (std::string chunk; seen < kLoadBudget && !(chunk = files.Read(file.handle(), kChunk)).empty();
          seen += chunk.size()) {
-      for (const char c : chunk) {
-        if (c == '\r') return false;
-        if (c == '\n' && ++lfs == capacity) return true;
-      }
+      if (chunk.find('\r') != std::string::npos) return false;
+      lf = lf || chunk.find('\n') != std::string::npos;
     }
     file.Close();
-    return lfs > 0;
+    return lf;
   } catch (const DosError&) {
     return false;
   }
@@ -119,7 +119,7 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
   list.unread_from = 0;
   list.load_complete = false;
   WithFailureCodes([&] {
-    const bool lf_lines = HoldsLfLines(files, path, list.capacity);
+    const bool lf_lines = HoldsLfLines(files, path);
     // With no CR in the file, the lines end at LF.
     list.line_end = lf_lines ? "\n" : "\r\n";
     DosFile file(files, path, OpenMode::kRead);

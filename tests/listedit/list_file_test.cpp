@@ -171,6 +171,9 @@ TEST_F(ListFileTest, AFileWithLfLinesAndNoCrKeepsItsLines) {
        "a\nb\n\x1A"
        "c\n"},
       {"1\n2\n3\n4\n5", {"1", "2", "3"}, "1\n2\n3\n4\n5", 3},
+      // More LFs before the first CR than the list holds lines: still the DOS form, as a save of
+      // a list whose first entry holds them writes it.
+      {"1\n2\n3\n4\r\nb\r\n", {"1\n2\n3\n4", "b"}, "1\n2\n3\n4\r\nb\r\n", 3},
       {"a\nb\r\n", {"a\nb"}, "a\nb\r\n"},
       {"X", {"X"}, "X\r\n"},  // neither: the DOS form
   };
