@@ -27,6 +27,12 @@ struct ListEntry {
   friend bool operator==(const ListEntry&, const ListEntry&) = default;
 };
 
+// Why a load stopped at a line the list could have held, which the user is told: a line of 1 MiB
+// or more, or one that would take the text read past 4 MiB. That line and all after it are carried
+// over by the save but never shown. Lines past the capacity and text after an end-of-file mark
+// stay unread without a word, as the list file's read form has it.
+enum class LoadStop { kNone, kLineTooLong, kListTooBig };
+
 // How a list file writes its text. A file with no byte above 127, and a new one, has not chosen
 // yet: the first save that holds another character chooses by the user's locale.
 enum class ListEncoding { kAscii, kCp437, kUtf8 };
@@ -54,6 +60,7 @@ struct List {
   // How the file ends its lines, and so how the save ends them: CR LF, or LF for a file a Linux
   // tool wrote.
   std::string line_end = "\r\n";
+  LoadStop load_stop = LoadStop::kNone;
   // False once a failure cut a load short: the rest of the file is unknown, so this list must not
   // replace it.
   bool load_complete = true;

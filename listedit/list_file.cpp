@@ -100,6 +100,7 @@ void ResetList(List& list, int capacity) {
   list.capacity = capacity;
   list.count = 1;
   list.unread_from = 0;
+  list.load_stop = LoadStop::kNone;
   list.line_end = "\r\n";
   list.load_complete = true;
   list.loaded_from.reset();
@@ -117,6 +118,7 @@ bool ListFileExists(DosFiles& files, std::string_view path) {
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position) {
   list.entries.assign(static_cast<std::size_t>(list.capacity) + 1, ListEntry());
   list.unread_from = 0;
+  list.load_stop = LoadStop::kNone;
   list.load_complete = false;
   WithFailureCodes([&] {
     const bool lf_lines = HoldsLfLines(files, path);
@@ -132,6 +134,7 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
           files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', longest).value_or(std::string());
       if (line.size() >= longest) {  // this line and all after it stay unread
         files.Seek(file.handle(), start);
+        list.load_stop = longest == kLongestLine ? LoadStop::kLineTooLong : LoadStop::kListTooBig;
         break;
       }
       budget -= line.size();
@@ -174,6 +177,15 @@ void AppendEntry(List& list, EditorPosition& position, std::string_view text,
   ++list.count;
   position.entry = list.count;
   list.At(list.count) = std::move(entry);
+}
+
+std::optional<std::string> LoadStopMessage(LoadStop stop) {
+  switch (stop) {
+    case LoadStop::kNone: return std::nullopt;
+    case LoadStop::kLineTooLong: return " Line Too Long - Rest of List File Kept, Not Shown. ";
+    case LoadStop::kListTooBig: return " List File Too Large - Rest Kept, Not Shown. ";
+  }
+  return std::nullopt;
 }
 
 int CountEntries(const List& list) {

@@ -31,7 +31,8 @@ bool ListFileExists(DosFiles& files, std::string_view path);
 // lines of less than 1 MiB (a line that would go beyond either is not read, nor any after it).
 // Entry count := lines read; the editor starts on entry 1, row 3, column 0. A failure leaves the
 // entries read so far and the entry count as it was. Where the load stopped is kept in the list
-// (list.unread_from) for the next save; the rest is never held in memory. The text read is then
+// (list.unread_from) for the next save, and a stop at a line too long or too much text as its
+// LoadStop; the rest is never held in memory. The text read is then
 // decoded by its encoding (list_text.h), and the file's stamp and the hash of the bytes read are
 // noted (list_file_sight.h).
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position);
@@ -42,6 +43,10 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
 // The old file stays whole until the new one is complete on the disk; a failure leaves it as it
 // was. Refused (kListNotFullyRead) for a list whose load a failure cut short.
 void SaveList(DosFiles& files, std::string_view path, const List& list);
+
+// What the pop-up tells the user when the load stopped short (see LoadStop): nothing for a load
+// that read all it could.
+std::optional<std::string> LoadStopMessage(LoadStop stop);
 
 // Add and Mark at pop-up: fills a lone empty entry 1, or adds the text as a new last entry and
 // makes it the current entry. On a full list nothing is stored and it fails with kListFull.

@@ -7,7 +7,6 @@
 #include "listedit/dialogs.h"
 #include "listedit/editor.h"
 #include "toolkit/keys.h"
-#include "toolkit/screen.h"
 
 namespace tambrix {
 namespace {
@@ -48,11 +47,7 @@ void FindNext(Toolkit& tk, const List& list, SearchState& search, EditorPosition
     }
   }
   search.next = 0;
-  AlertTone(tk);
-  const ScreenImage image = SaveScreen(tk);
-  MessageBox(tk, " End of file. Nothing else found. Press Enter. ", "");
-  WaitAnyKey(tk);
-  RestoreScreen(tk, image);
+  ShowNotice(tk, " End of file. Nothing else found. Press Enter. ");
 }
 
 }  // namespace tambrix

@@ -39,6 +39,9 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   popup.list_file = state.ListFilePath();
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
+    // Before anything can be saved, so the user knows why entries are missing and that the save
+    // keeps them.
+    if (const std::optional<std::string> stop = LoadStopMessage(popup.list.load_stop)) ShowNotice(tk, *stop);
   } else {
     NoteMissingListFile(state.files, popup.list_file, popup.list);
   }

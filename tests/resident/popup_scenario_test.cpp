@@ -121,7 +121,6 @@ struct Tambrix : ResidentWorld {
   testing_support::RecordingPort printer;
 };
 
-
 bool AsksAboutAnotherWindow(const Screen& screen) {
   return std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
     return Shows(row, "List File Changed by Another Window. Overwrite?");
@@ -467,6 +466,35 @@ TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack
   EXPECT_TRUE(Shows(ctrl_enter[10], " List File Not Fully Read - Not Saved. ")) << ctrl_enter[10];
   EXPECT_EQ(typed, kHome + "two");
   EXPECT_EQ(t.ListFile(), file);
+}
+
+// A load that stopped at a line it cannot hold says so once, before the action prompt; the save
+// keeps that line and all after it.
+TEST(TambrixScenario, ALoadThatStoppedEarlySaysSoOnceAndTheSaveKeepsTheRest) {
+  const std::string big(900 * 1024, 'x');
+  const struct {
+    const char* what;
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"a line of 1 MiB", "one\r\n" + std::string(1024 * 1024, 'y') + "\r\nthree\r\n",
+       " Line Too Long - Rest of List File Kept, Not Shown. "},
+      {"past 4 MiB", "one\r\n" + big + "\r\n" + big + "\r\n" + big + "\r\n" + big + "\r\n" + big + "\r\n",
+       " List File Too Large - Rest Kept, Not Shown. "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tambrix t;
+    t.WriteListFile(c.file);
+    Screen notice;
+    Screen prompt;
+    t.ShellShows(24, "C:\\>", 5).PopUp().Snap(notice).Enter().Snap(prompt).Esc().Type("!").Extended(scan::kX);
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_TRUE(Shows(notice[10], c.message)) << notice[10];
+    EXPECT_TRUE(Shows(prompt[10], "(A)dd/(S)earch/(M)ark")) << prompt[10];
+    EXPECT_TRUE(t.ListFile() == "!" + c.file) << "the save carries the rest";
+    EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 1);
+  }
 }
 
 TEST(TambrixScenario, SearchPromptLeftEmptySearchesNothing) {
