@@ -25,6 +25,7 @@ constexpr int kPanelFrameAttr = 0x5F;
 constexpr std::string_view kSelectYesNoTitle = " Select <Yes> or <No> and press ENTER ";
 constexpr std::string_view kLegend =
     " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
+constexpr std::string_view kControlsNeedUtf8 = " Control Characters Need a UTF-8 Shell - Not Typed. ";
 
 void SetUpPopUp(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
@@ -114,6 +115,14 @@ void Dispatch(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
+      // A control character is handed back as its glyph, in UTF-8. A shell in another locale
+      // would take those bytes for other keys: the entry is not handed back, nor the list saved,
+      // and the editor goes on where it was, for the user to change the entry or leave otherwise.
+      if (!state.utf8_locale && HandsBackControlCharacters(HandBackText(popup.list, popup.pos.entry))) {
+        ShowNotice(tk, kControlsNeedUtf8);
+        popup.exit_code = 0;
+        break;
+      }
       // A list whose load was cut short is never saved. Handing the entry back writes nothing,
       // so after the report the pop-up still ends with it.
       if (!popup.list.load_complete) {

@@ -696,6 +696,35 @@ TEST(TambrixScenario, AThousandCharacterEntryIsHandedBackWhole) {
   EXPECT_EQ(t.ListFile(), entry + "\r\n");
 }
 
+// An entry holding a control character is typed as its glyphs where the shell's locale speaks
+// UTF-8; elsewhere it is not handed back, and the editor goes on after saying why.
+TEST(TambrixScenario, AnEntryWithAControlCharacterIsHandedBackOnlyToAUtf8Shell) {
+  const std::string file = "echo a\tb\r\nls\r\n";
+  {
+    Tambrix t;
+    t.environment = FixedEnvironment({{"LANG", "C.UTF-8"}});
+    t.WriteListFile(file);
+    std::vector<Keystroke> keys;
+    t.ShellShows(24, "C:\\>", 5).PopUp().Esc().CtrlEnter().ReadTypedKeys(keys, 10);
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_EQ(ShellText(keys),
+              "echo a\xE2\x97\x8B"
+              "b");
+  }
+  Tambrix t;
+  t.WriteListFile(file);
+  Screen notice;
+  Screen editor;
+  std::string typed;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().CtrlEnter().Snap(notice).Enter().Snap(editor);
+  t.Extended(scan::kDown).Extended(scan::kX).ReadTyped(typed);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(notice[10], " Control Characters Need a UTF-8 Shell - Not Typed. ")) << notice[10];
+  EXPECT_TRUE(Shows(editor[19], "Line: 0001")) << editor[19];
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(t.ListFile(), file);
+}
+
 const std::string kUtf8Entry =
     "echo \xC5\x82\xC3\xB3"
     "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";  // echo łódź € 日本 café
