@@ -13,6 +13,9 @@ namespace tambrix {
 // well under a megabyte in memory and on disk.
 inline constexpr int kListCapacity = 9999;
 
+// The byte that ends a list file's text: nothing after it is read.
+inline constexpr char kEndOfFileMark = 0x1A;
+
 // One entry of the list.
 struct ListEntry {
   // What its row shows, search finds and sort compares: code page 437, one byte a character. It

@@ -12,7 +12,6 @@ namespace tambrix {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr char kEndOfFile = 0x1A;
 // The most text a load reads, and the longest line it reads. A line that would go beyond either
 // stays unread with all after it, like the lines beyond the capacity, so a huge file (a line of a
 // gigabyte, or a long run of zero bytes) costs little more memory than a full list of long entries.
@@ -63,13 +62,13 @@ std::uint64_t CarriedLength(DosFiles& files, std::string_view path, std::uint64_
   if (size <= from) return 0;
   DosFile file(files, path, OpenMode::kRead);
   files.Seek(file.handle(), size - 1);
-  if (files.Read(file.handle(), 1) != std::string(1, kEndOfFile)) return size - from;
+  if (files.Read(file.handle(), 1) != std::string(1, kEndOfFileMark)) return size - from;
   files.Seek(file.handle(), from);
   for (std::uint64_t left = size - 1 - from; left > 0;) {
     const std::string chunk =
         files.Read(file.handle(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
     if (chunk.empty()) break;
-    if (chunk.find(kEndOfFile) != std::string::npos) return size - from;
+    if (chunk.find(kEndOfFileMark) != std::string::npos) return size - from;
     left -= chunk.size();
   }
   file.Close();
@@ -167,8 +166,7 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
 
 void AppendEntry(List& list, EditorPosition& position, std::string_view text,
                  std::optional<std::string_view> original) {
-  ListEntry entry = original ? EntryFromOriginal(*original)
-                             : ListEntry{.text = std::string(text), .original = std::nullopt};
+  ListEntry entry = CapturedEntry(list, text, original);
   if (list.count == 1 && list.Entry(1).empty()) {
     list.At(1) = std::move(entry);
     return;

@@ -50,8 +50,8 @@ std::optional<std::string> LoadStopMessage(LoadStop stop);
 
 // Add and Mark at pop-up: fills a lone empty entry 1, or adds the text as a new last entry and
 // makes it the current entry. On a full list nothing is stored and it fails with kListFull.
-// `original`: the UTF-8 text of the captured span, where the capture knows it; the entry then is
-// made from it (its text is its code page 437 form), as a line of a UTF-8 list file is.
+// `original`: the UTF-8 text of the captured span, where the capture knows it. The entry is what
+// CapturedEntry makes of them for this list.
 void AppendEntry(List& list, EditorPosition& position, std::string_view text,
                  std::optional<std::string_view> original = std::nullopt);
 

@@ -130,6 +130,20 @@ ListEntry EntryFromOriginal(std::string_view utf8) {
   return ListEntry{.text = Cp437Form(original), .original = original};
 }
 
+ListEntry CapturedEntry(const List& list, std::string_view text, std::optional<std::string_view> original) {
+  const bool code_page_437 =
+      list.encoding == ListEncoding::kCp437 || (list.encoding == ListEncoding::kAscii && !list.utf8_locale);
+  if (!code_page_437) {
+    return original ? EntryFromOriginal(*original)
+                    : ListEntry{.text = std::string(text), .original = std::nullopt};
+  }
+  std::string kept(text);
+  std::replace_if(
+      kept.begin(), kept.end(), [](char c) { return c == '\r' || c == kEndOfFileMark; },
+      static_cast<char>(kReplacementGlyph));
+  return ListEntry{.text = std::move(kept), .original = std::nullopt};
+}
+
 void ReplaceEntryText(ListEntry& entry, std::string text) {
   if (entry.original) {
     const std::vector<std::string_view> characters = Characters(*entry.original, true);

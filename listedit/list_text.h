@@ -44,6 +44,14 @@ void DecodeLoadedText(List& list);
 // not UTF-8 become U+FFFD.
 ListEntry EntryFromOriginal(std::string_view utf8);
 
+// A new entry of captured text (Add and Mark at pop-up) as the list can keep it. A list that a
+// save writes in code page 437 (a code page 437 list, or one that has not chosen while the
+// locale does not speak UTF-8) takes the code page 437 text alone, and a code no line of such a
+// file can hold (CR, which ends a line in either form; 1Ah, which ends the file) becomes the
+// replacement glyph at once, so the row shows what the file will hold. Any other list makes the
+// entry from the captured UTF-8 text where the capture knows it (EntryFromOriginal).
+ListEntry CapturedEntry(const List& list, std::string_view text, std::optional<std::string_view> original);
+
 // Gives the entry a new text. The original, if it has one, follows: the characters before and
 // after the part that changed (the longest common start and end of the old and the new text) keep
 // their original form, the changed part is the UTF-8 of its code page 437 characters.

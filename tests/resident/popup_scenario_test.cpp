@@ -753,29 +753,36 @@ TEST(TambrixScenario, AUtf8ListIsShownInCodePage437AndTypedBackAsWritten) {
 
 // A captured CR or LF glyph in an LF-ended list: in a UTF-8 locale the list becomes UTF-8 and
 // writes the glyphs' characters; otherwise a LF glyph turns the file into the DOS form, which
-// keeps a LF inside an entry. Either way the next pop-up loads every entry as it was.
+// keeps a LF inside an entry, and a CR glyph, which no line can hold, is the replacement glyph as
+// soon as it is added. Either way the next pop-up loads every entry as it was shown.
 TEST(TambrixScenario, CapturedCrAndLfGlyphsSurviveInAnLfEndedList) {
   const struct {
     const char* what;
     const char* locale;
+    std::string file;
     std::string captured;
+    std::string shown;
     std::string saved;
   } cases[] = {
-      {"UTF-8 locale", "en_US.UTF-8", "x\r\ny", "a\nx\xE2\x99\xAA\xE2\x97\x99y\n"},
-      {"no UTF-8 locale", "C", "x\ny", "a\r\nx\ny\r\n"},
+      {"UTF-8 locale", "en_US.UTF-8", "a\n", "x\r\ny", "x\r\ny", "a\nx\xE2\x99\xAA\xE2\x97\x99y\n"},
+      {"no UTF-8 locale", "C", "a\n", "x\ny", "x\ny", "a\r\nx\ny\r\n"},
+      {"a CR, no UTF-8 locale", "C", "a\n", "x\ry", "x\xFEy", "a\nx\xFEy\n"},
+      {"a CR, code page 437 list", "C.UTF-8", "\x82\n", "x\ry", "x\xFEy", "\x82\nx\xFEy\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Tambrix t;
     t.environment = FixedEnvironment({{"LANG", c.locale}});
-    t.WriteListFile("a\n");
+    t.WriteListFile(c.file);
+    Screen added;
     Screen again;
-    t.ShellShows(24, c.captured, 1).PopUp().Key('a').Extended(scan::kX);
+    t.ShellShows(24, c.captured, 1).PopUp().Key('a').Snap(added).Extended(scan::kX);
     t.PopUp().Esc().Snap(again).Esc().Enter();
     EXPECT_EQ(t.Run(), 0);
     EXPECT_EQ(t.ListFile(), c.saved);
-    EXPECT_EQ(again[2].substr(1, 2), "a ");
-    EXPECT_EQ(again[3].substr(1, c.captured.size() + 1), c.captured + " ");
+    EXPECT_EQ(added[3].substr(1, c.shown.size() + 1), c.shown + " ") << "shown before the save";
+    EXPECT_EQ(again[2].substr(1, c.file.size()), c.file.substr(0, c.file.size() - 1) + " ");
+    EXPECT_EQ(again[3].substr(1, c.shown.size() + 1), c.shown + " ");
     EXPECT_TRUE(Shows(again[19], "Total: 0002")) << again[19];
   }
 }
