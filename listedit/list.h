@@ -26,7 +26,7 @@ struct ListEntry {
   // (see ReplaceEntryText). Nothing for a new entry the user typed or captured (unless the
   // capture knew its Unicode) and for the entries of a code page 437 list: the text then is all
   // there is.
-  std::optional<std::string> original;
+  std::optional<std::string> original = std::nullopt;
   friend bool operator==(const ListEntry&, const ListEntry&) = default;
 };
 

@@ -164,9 +164,8 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
   });
 }
 
-void AppendEntry(List& list, EditorPosition& position, std::string_view text,
-                 std::optional<std::string_view> original) {
-  ListEntry entry = CapturedEntry(list, text, original);
+void AppendEntry(List& list, EditorPosition& position, const ListEntry& captured) {
+  ListEntry entry = CapturedEntry(list, captured);
   if (list.count == 1 && list.Entry(1).empty()) {
     list.At(1) = std::move(entry);
     return;

@@ -48,12 +48,10 @@ void SaveList(DosFiles& files, std::string_view path, const List& list);
 // that read all it could.
 std::optional<std::string> LoadStopMessage(LoadStop stop);
 
-// Add and Mark at pop-up: fills a lone empty entry 1, or adds the text as a new last entry and
-// makes it the current entry. On a full list nothing is stored and it fails with kListFull.
-// `original`: the UTF-8 text of the captured span, where the capture knows it. The entry is what
-// CapturedEntry makes of them for this list.
-void AppendEntry(List& list, EditorPosition& position, std::string_view text,
-                 std::optional<std::string_view> original = std::nullopt);
+// Add and Mark at pop-up: fills a lone empty entry 1, or adds the captured text (see CapturedText)
+// as a new last entry and makes it the current entry. The entry is what CapturedEntry makes of it
+// for this list. On a full list nothing is stored and it fails with kListFull.
+void AppendEntry(List& list, EditorPosition& position, const ListEntry& captured);
 
 // The number of the last non-empty entry among 1 to the capacity; 1 when all are empty.
 int CountEntries(const List& list);

@@ -35,8 +35,7 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   popup.list.utf8_locale = state.utf8_locale;
   popup.editor_segment = DisplaySegment(tk);
   popup.screen = SaveScreen(tk);
-  popup.search.phrase = CaptureCursorLine(tk, popup.cursor_row, popup.cursor_column);
-  popup.captured_original = CaptureCursorLineText(state, popup.cursor_row, popup.cursor_column);
+  popup.search.phrase = CaptureCursorLineText(state, popup.cursor_row, popup.cursor_column);
   popup.list_file = state.ListFilePath();
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
@@ -142,8 +141,9 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       // The phrase is replaced even when the prompt is left with Esc, so Alt+N after an abandoned
       // prompt looks for the Esc marker and reports the end, instead of quietly reusing an old
       // phrase the user chose to drop.
-      popup.search.phrase = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40);
-      if (popup.search.phrase != kEscMarker && !popup.search.phrase.empty()) FindFromTop(tk, popup);
+      popup.search.phrase =
+          ListEntry{.text = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40), .original = {}};
+      if (popup.search.phrase.text != kEscMarker && !popup.search.phrase.text.empty()) FindFromTop(tk, popup);
       break;
     }
     case exit_code::kF3:

@@ -102,6 +102,36 @@ TEST(ListTextEndToEnd, ACapturedLineIsSavedAsUtf8) {
   }
 }
 
+// S at the action prompt finds the entry that holds the captured text as the shell wrote it: a
+// wide character is one character in both, and characters that share the replacement glyph are
+// told apart.
+TEST(ListTextEndToEnd, SearchingACapturedLineFindsTheEntryWithTheSameCharacters) {
+  const std::string nihon = "echo \xE6\x97\xA5\xE6\x9C\xAC";  // echo 日本: two wide characters
+  const std::string euro = "echo \xE2\x82\xAC";               // echo €, whose square is also 日's
+  const struct {
+    std::string captured;
+    std::string prompt;
+    std::string found;
+  } cases[] = {
+      {nihon, "(M)ark \"echo \xE2\x96\xA0\xE2\x96\xA0\"", "Line: 0002"},
+      {euro, "(M)ark \"echo \xE2\x96\xA0\"", "Line: 0003"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.captured);
+    World world;
+    WriteBytes(world.drive_c() / "tambrix.dat", "ls\n" + nihon + "\n" + euro + "\n");
+    auto driver = StartSession(world, {kUtf8Locale});
+    driver->Send(c.captured + "\x01");  // typed at the prompt, then the cursor to its start
+    ASSERT_TRUE(driver->WaitForRow(4, "$ " + c.captured)) << driver->ScreenText();
+    ASSERT_TRUE(driver->WaitFor([&] { return driver->Cursor().col == 2; })) << "the cursor went back";
+    driver->Send(keys::kHotKeyChord);
+    ASSERT_TRUE(driver->WaitForText(c.prompt)) << driver->ScreenText();
+    driver->Send("s");
+    ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
+    EXPECT_TRUE(driver->WaitForText(c.found)) << driver->ScreenText();
+  }
+}
+
 // Characters without a code page 437 form show on the pop-up's screen as its replacement glyph,
 // yet the capture keeps them as the shell wrote them.
 TEST(ListTextEndToEnd, ACapturedLineKeepsCharactersOutsideCodePage437) {

@@ -375,23 +375,23 @@ TEST_F(ListFileTest, TheSightCoversWhatTheLoadReadAndTheSaveCarriesTheFileAsItIs
 
 TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
   position.entry = 1;
-  AppendEntry(list, position, " ls -l | // x ");
+  AppendEntry(list, position, {" ls -l | // x "});
   EXPECT_EQ(Lines(list), std::vector<std::string>{" ls -l | // x "});
   EXPECT_EQ(position.entry, 1);
 
   list = ListOf({"one", "two"});
-  AppendEntry(list, position, "three");
+  AppendEntry(list, position, {"three"});
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(position.entry, 3);
 
   Load("");  // an empty file loads as no lines at all
-  AppendEntry(list, position, "first");
+  AppendEntry(list, position, {"first"});
   EXPECT_EQ(Lines(list), std::vector<std::string>{"first"});
   EXPECT_EQ(position.entry, 1);
 
   list = ListOf({"a", "b", "c"}, 3);
   position.entry = 2;
-  const int code = FailureOf([&] { AppendEntry(list, position, "d"); });
+  const int code = FailureOf([&] { AppendEntry(list, position, {"d"}); });
   EXPECT_EQ(code, failure::kListFull);
   EXPECT_EQ(FailureMessage(code), " The List is Full - Entry Not Added. ");
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c"}));
@@ -424,7 +424,7 @@ TEST_F(ListFileTest, AppendEntryMakesTheEntryTheListCanKeep) {
     ResetList(list);
     list.encoding = c.encoding;
     list.utf8_locale = c.utf8_locale;
-    AppendEntry(list, position, text, original);
+    AppendEntry(list, position, from_original);
     EXPECT_EQ(list.At(1), c.entry);
   }
 }
