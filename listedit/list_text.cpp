@@ -48,21 +48,6 @@ ListEncoding EncodingOfLoadedText(const List& list) {
   return ListEncoding::kUtf8;
 }
 
-std::size_t CommonStart(std::string_view a, std::string_view b) {
-  return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
-}
-
-std::size_t CommonEnd(std::string_view a, std::string_view b) {
-  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first -
-                                  a.rbegin());
-}
-
-std::string Joined(const std::vector<std::string_view>& characters, std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t i = from; i < to; ++i) text += characters[i];
-  return text;
-}
-
 bool WritesUtf8Characters(const ListEntry& entry) {
   if (entry.original) return HoldsHighBytes(*entry.original);
   // Every code but 0 and the printable ASCII range shows a glyph outside ASCII.
@@ -161,15 +146,19 @@ ListEntry CapturedText(std::string shown, const std::optional<std::string>& orig
                   : ListEntry{.text = std::move(shown), .original = std::nullopt};
 }
 
-void ReplaceEntryText(ListEntry& entry, std::string text) {
+void ReplaceEntryText(ListEntry& entry, std::string text, const std::vector<int>& sources) {
   if (entry.original) {
     const std::vector<std::string_view> characters = Characters(*entry.original, true);
-    const std::string_view old_text = entry.text;
-    const std::size_t start = CommonStart(old_text, text);
-    const std::size_t end = CommonEnd(old_text.substr(start), std::string_view(text).substr(start));
-    entry.original = Joined(characters, 0, start) +
-                     Utf8Form(std::string_view(text).substr(start, text.size() - start - end)) +
-                     Joined(characters, old_text.size() - end, old_text.size());
+    std::string original;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int source = i < sources.size() ? sources[i] : -1;
+      if (source >= 0 && static_cast<std::size_t>(source) < characters.size()) {
+        original += characters[static_cast<std::size_t>(source)];
+      } else {
+        original += Utf8Form(std::string_view(text).substr(i, 1));
+      }
+    }
+    entry.original = std::move(original);
   }
   entry.text = std::move(text);
 }

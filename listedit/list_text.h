@@ -73,10 +73,12 @@ ListEntry CapturedEntry(const List& list, const ListEntry& captured);
 // adds nothing. Otherwise the code page 437 characters the cells show.
 ListEntry CapturedText(std::string shown, const std::optional<std::string>& original);
 
-// Gives the entry a new text. The original, if it has one, follows: the characters before and
-// after the part that changed (the longest common start and end of the old and the new text) keep
-// their original form, the changed part is the UTF-8 of its code page 437 characters.
-void ReplaceEntryText(ListEntry& entry, std::string text);
+// Gives the entry a new text. `sources` says for each character of the new text where it came
+// from: its position in the entry's text, or a negative number for one the user typed. The
+// original, if the entry has one, follows: a character that came from the old text keeps its
+// original form, however many edits went on around it; a typed one is the UTF-8 of its code page
+// 437 character.
+void ReplaceEntryText(ListEntry& entry, std::string text, const std::vector<int>& sources);
 
 // Whether a save writes the list as UTF-8: a UTF-8 list, or one that has not chosen when the
 // locale speaks UTF-8 and some entry holds a character outside ASCII.

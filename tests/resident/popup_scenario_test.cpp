@@ -751,6 +751,26 @@ TEST(TambrixScenario, AUtf8ListIsShownInCodePage437AndTypedBackAsWritten) {
   EXPECT_EQ(t.ListFile(), "X " + kUtf8Entry + "\n" + "ls\n");
 }
 
+// Edits in two places of a UTF-8 entry: every character between and around them keeps its form.
+TEST(TambrixScenario, EditsInTwoPlacesKeepEveryUntouchedCharacterOfAUtf8Entry) {
+  Tambrix t;
+  t.WriteListFile(
+      "echo \xC5\x82\xC3\xB3"
+      "d\xC5\xBA \xE2\x82\xAC\n");  // echo łódź €
+  t.ShellShows(24, "C:\\>", 5)
+      .PopUp()
+      .Esc()
+      .Extended(scan::kRight, 6)
+      .Type("X")
+      .Extended(scan::kEnd)
+      .Type("!");
+  t.Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(t.ListFile(),
+            "echo \xC5\x82X\xC3\xB3"
+            "d\xC5\xBA \xE2\x82\xAC!\n");
+}
+
 // A captured CR or LF glyph in an LF-ended list: in a UTF-8 locale the list becomes UTF-8 and
 // writes the glyphs' characters; otherwise a LF glyph turns the file into the DOS form, which
 // keeps a LF inside an entry, and a CR glyph, which no line can hold, is the replacement glyph as
