@@ -42,8 +42,8 @@ void DecodeLoadedText(List& list);
 
 // What each code of an entry's text stands for, read in order: the character the entry's original
 // holds there where it keeps one, else the code's own glyph. Search and sort use it to tell apart
-// the characters that share the replacement glyph. Borrows the entry; asks for positions must not
-// go back.
+// the characters that share the replacement glyph. Borrows the entry; positions are asked for in
+// order, never going back.
 class EntryCharacters {
  public:
   explicit EntryCharacters(const ListEntry& entry) : entry_(entry) {}
