@@ -45,7 +45,7 @@ void BM_FindNextNothingFound(benchmark::State& state) {
   SearchState search;
   EditorPosition pos;
   for (auto _ : state) {
-    search.phrase = "copy a:";  // the colon occurs in no entry
+    search.phrase = {"copy a:"};  // the colon occurs in no entry
     search.next = 1;
     host.Key(keys::kEnter);  // closes the end message
     FindNext(tk, list, search, pos);

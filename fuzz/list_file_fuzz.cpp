@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "listedit/list_file.h"
 #include "listedit/list_text.h"
@@ -64,8 +66,12 @@ void EditAndCheck(Harness& h, List& list, int capacity, const std::string& unrea
   if (list.count < 1) return;
   list.utf8_locale = true;
   std::string text = list.Entry(1);
-  text.insert(text.size() / 2, list.encoding == ListEncoding::kCp437 ? "\x82\n" : "\x82\r\n");
-  ReplaceEntryText(list.At(1), text);
+  const std::string typed = list.encoding == ListEncoding::kCp437 ? "\x82\n" : "\x82\r\n";
+  std::vector<int> sources(text.size());
+  std::iota(sources.begin(), sources.end(), 0);
+  text.insert(text.size() / 2, typed);
+  sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(sources.size() / 2), typed.size(), -1);
+  ReplaceEntryText(list.At(1), text, sources);
   SaveAndCheck(h, list, capacity, unread);
 }
 

@@ -165,6 +165,14 @@ std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int
 
 void AlertTone(Toolkit& tk) { Sound(tk.pc, 600, 3); }
 
+void ShowNotice(Toolkit& tk, std::string_view message) {
+  AlertTone(tk);
+  const ScreenImage saved = SaveScreen(tk);
+  MessageBox(tk, message, "");
+  WaitAnyKey(tk);
+  RestoreScreen(tk, saved);
+}
+
 bool AskYesNo(Toolkit& tk, std::string_view question, std::string_view title) {
   MessageBox(tk, question, title);
   return ChoiceList(tk, kYesNoChoices, kYesNoFrameAttr, kYesNoItemAttr, kYesNoSelectedAttr) ==

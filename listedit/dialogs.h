@@ -20,6 +20,9 @@ std::string AskText(Toolkit& tk, std::string_view initial, std::string_view titl
 std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int frame_attr, int item_attr,
                        int selected_attr);
 void AlertTone(Toolkit& tk);
+// Tells the user something: the alert tone, the message in a box without a title until a key is
+// pressed, then the screen as it was.
+void ShowNotice(Toolkit& tk, std::string_view message);
 // A question in a message box, answered from the Yes/No choice list; true only for YES (Esc and NO
 // are No). The box stays standing: the caller restores the screen it saved before.
 bool AskYesNo(Toolkit& tk, std::string_view question, std::string_view title);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "listedit/help.h"
 #include "listedit/line_editing.h"
@@ -148,7 +149,7 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     const std::string& text = entry.text;
     // The field edits what the row shows. An entry longer than that keeps its whole text, and an
     // entry its original, until the user changes what is shown: then the text is what the field
-    // holds, cut for good, and the original follows it.
+    // holds, cut for good, and the original follows it character by character.
     const std::string shown =
         FitToWidth(text.substr(0, static_cast<std::size_t>(layout.width)), layout.width);
     std::string field = shown;
@@ -157,8 +158,10 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     int norm_attr = layout.text_attr;
     int edit_attr = layout.current_attr;
     std::string key;
-    EditField(tk, row, col, pos.column, norm_attr, edit_attr, field, key);
-    if (text.size() <= shown.size() || field != shown) ReplaceEntryText(entry, WithoutTrailingBlanks(field));
+    std::vector<int> sources;
+    EditField(tk, row, col, pos.column, norm_attr, edit_attr, field, sources, key);
+    if (text.size() <= shown.size() || field != shown)
+      ReplaceEntryText(entry, WithoutTrailingBlanks(field), sources);
     // Text typed into a line past the count (one emptied or opened before a fresh count) makes it
     // a line again, so that saving keeps it.
     if (!text.empty() && pos.entry > list.count) list.count = pos.entry;

@@ -13,6 +13,9 @@ namespace tambrix {
 // well under a megabyte in memory and on disk.
 inline constexpr int kListCapacity = 9999;
 
+// The byte that ends a list file's text: nothing after it is read.
+inline constexpr char kEndOfFileMark = 0x1A;
+
 // One entry of the list.
 struct ListEntry {
   // What its row shows, search finds and sort compares: code page 437, one byte a character. It
@@ -23,9 +26,15 @@ struct ListEntry {
   // (see ReplaceEntryText). Nothing for a new entry the user typed or captured (unless the
   // capture knew its Unicode) and for the entries of a code page 437 list: the text then is all
   // there is.
-  std::optional<std::string> original;
+  std::optional<std::string> original = std::nullopt;
   friend bool operator==(const ListEntry&, const ListEntry&) = default;
 };
+
+// Why a load stopped at a line the list could have held, which the user is told: a line of 1 MiB
+// or more, or one that would take the text read past 4 MiB. That line and all after it are carried
+// over by the save but never shown. Lines past the capacity and text after an end-of-file mark
+// stay unread without a word, as the list file's read form has it.
+enum class LoadStop { kNone, kLineTooLong, kListTooBig };
 
 // How a list file writes its text. A file with no byte above 127, and a new one, has not chosen
 // yet: the first save that holds another character chooses by the user's locale.
@@ -54,6 +63,7 @@ struct List {
   // How the file ends its lines, and so how the save ends them: CR LF, or LF for a file a Linux
   // tool wrote.
   std::string line_end = "\r\n";
+  LoadStop load_stop = LoadStop::kNone;
   // False once a failure cut a load short: the rest of the file is unknown, so this list must not
   // replace it.
   bool load_complete = true;

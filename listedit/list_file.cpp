@@ -12,7 +12,6 @@ namespace tambrix {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr char kEndOfFile = 0x1A;
 // The most text a load reads, and the longest line it reads. A line that would go beyond either
 // stays unread with all after it, like the lines beyond the capacity, so a huge file (a line of a
 // gigabyte, or a long run of zero bytes) costs little more memory than a full list of long entries.
@@ -33,23 +32,23 @@ void WithFailureCodes(Work work) {
 
 // A file that holds LFs but not a single CR was written by a Linux tool (an editor, echo >>): its
 // lines end at LF. Any CR marks the DOS form, whose lines end at CR and where a LF alone is a
-// character of an entry. Only the part a load can read counts: up to the capacity's number of LFs,
-// and no more bytes than the load's budget. A file that cannot be read through is taken for the
-// DOS form: the load then meets the fault where it lies and keeps what it read before it.
-bool HoldsLfLines(DosFiles& files, std::string_view path, int capacity) {
+// character of an entry. No more bytes than the load's budget are looked at, so a huge file costs
+// no more than a full list. However many LFs come before the first CR, the file stays in the DOS
+// form: a save of a list whose first entry holds more LFs than the list has room for lines writes
+// just that. A file that cannot be read through is taken for the DOS form: the load then meets
+// the fault where it lies and keeps what it read before it.
+bool HoldsLfLines(DosFiles& files, std::string_view path) {
   try {
     DosFile file(files, path, OpenMode::kRead);
-    int lfs = 0;
+    bool lf = false;
     std::size_t seen = 0;
     for (std::string chunk; seen < kLoadBudget && !(chunk = files.Read(file.handle(), kChunk)).empty();
          seen += chunk.size()) {
-      for (const char c : chunk) {
-        if (c == '\r') return false;
-        if (c == '\n' && ++lfs == capacity) return true;
-      }
+      if (chunk.find('\r') != std::string::npos) return false;
+      lf = lf || chunk.find('\n') != std::string::npos;
     }
     file.Close();
-    return lfs > 0;
+    return lf;
   } catch (const DosError&) {
     return false;
   }
@@ -63,13 +62,13 @@ std::uint64_t CarriedLength(DosFiles& files, std::string_view path, std::uint64_
   if (size <= from) return 0;
   DosFile file(files, path, OpenMode::kRead);
   files.Seek(file.handle(), size - 1);
-  if (files.Read(file.handle(), 1) != std::string(1, kEndOfFile)) return size - from;
+  if (files.Read(file.handle(), 1) != std::string(1, kEndOfFileMark)) return size - from;
   files.Seek(file.handle(), from);
   for (std::uint64_t left = size - 1 - from; left > 0;) {
     const std::string chunk =
         files.Read(file.handle(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk)));
     if (chunk.empty()) break;
-    if (chunk.find(kEndOfFile) != std::string::npos) return size - from;
+    if (chunk.find(kEndOfFileMark) != std::string::npos) return size - from;
     left -= chunk.size();
   }
   file.Close();
@@ -100,6 +99,7 @@ void ResetList(List& list, int capacity) {
   list.capacity = capacity;
   list.count = 1;
   list.unread_from = 0;
+  list.load_stop = LoadStop::kNone;
   list.line_end = "\r\n";
   list.load_complete = true;
   list.loaded_from.reset();
@@ -117,9 +117,10 @@ bool ListFileExists(DosFiles& files, std::string_view path) {
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position) {
   list.entries.assign(static_cast<std::size_t>(list.capacity) + 1, ListEntry());
   list.unread_from = 0;
+  list.load_stop = LoadStop::kNone;
   list.load_complete = false;
   WithFailureCodes([&] {
-    const bool lf_lines = HoldsLfLines(files, path, list.capacity);
+    const bool lf_lines = HoldsLfLines(files, path);
     // With no CR in the file, the lines end at LF.
     list.line_end = lf_lines ? "\n" : "\r\n";
     DosFile file(files, path, OpenMode::kRead);
@@ -132,6 +133,7 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
           files.ReadLine(file.handle(), lf_lines ? '\n' : '\r', longest).value_or(std::string());
       if (line.size() >= longest) {  // this line and all after it stay unread
         files.Seek(file.handle(), start);
+        list.load_stop = longest == kLongestLine ? LoadStop::kLineTooLong : LoadStop::kListTooBig;
         break;
       }
       budget -= line.size();
@@ -162,10 +164,8 @@ void SaveList(DosFiles& files, std::string_view path, const List& list) {
   });
 }
 
-void AppendEntry(List& list, EditorPosition& position, std::string_view text,
-                 std::optional<std::string_view> original) {
-  ListEntry entry = original ? EntryFromOriginal(*original)
-                             : ListEntry{.text = std::string(text), .original = std::nullopt};
+void AppendEntry(List& list, EditorPosition& position, const ListEntry& captured) {
+  ListEntry entry = CapturedEntry(list, captured);
   if (list.count == 1 && list.Entry(1).empty()) {
     list.At(1) = std::move(entry);
     return;
@@ -174,6 +174,15 @@ void AppendEntry(List& list, EditorPosition& position, std::string_view text,
   ++list.count;
   position.entry = list.count;
   list.At(list.count) = std::move(entry);
+}
+
+std::optional<std::string> LoadStopMessage(LoadStop stop) {
+  switch (stop) {
+    case LoadStop::kNone: return std::nullopt;
+    case LoadStop::kLineTooLong: return " Line Too Long - Rest of List File Kept, Not Shown. ";
+    case LoadStop::kListTooBig: return " List File Too Large - Rest Kept, Not Shown. ";
+  }
+  return std::nullopt;
 }
 
 int CountEntries(const List& list) {

@@ -31,7 +31,8 @@ bool ListFileExists(DosFiles& files, std::string_view path);
 // lines of less than 1 MiB (a line that would go beyond either is not read, nor any after it).
 // Entry count := lines read; the editor starts on entry 1, row 3, column 0. A failure leaves the
 // entries read so far and the entry count as it was. Where the load stopped is kept in the list
-// (list.unread_from) for the next save; the rest is never held in memory. The text read is then
+// (list.unread_from) for the next save, and a stop at a line too long or too much text as its
+// LoadStop; the rest is never held in memory. The text read is then
 // decoded by its encoding (list_text.h), and the file's stamp and the hash of the bytes read are
 // noted (list_file_sight.h).
 void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition& position);
@@ -43,12 +44,14 @@ void LoadList(DosFiles& files, std::string_view path, List& list, EditorPosition
 // was. Refused (kListNotFullyRead) for a list whose load a failure cut short.
 void SaveList(DosFiles& files, std::string_view path, const List& list);
 
-// Add and Mark at pop-up: fills a lone empty entry 1, or adds the text as a new last entry and
-// makes it the current entry. On a full list nothing is stored and it fails with kListFull.
-// `original`: the UTF-8 text of the captured span, where the capture knows it; the entry then is
-// made from it (its text is its code page 437 form), as a line of a UTF-8 list file is.
-void AppendEntry(List& list, EditorPosition& position, std::string_view text,
-                 std::optional<std::string_view> original = std::nullopt);
+// What the pop-up tells the user when the load stopped short (see LoadStop): nothing for a load
+// that read all it could.
+std::optional<std::string> LoadStopMessage(LoadStop stop);
+
+// Add and Mark at pop-up: fills a lone empty entry 1, or adds the captured text (see CapturedText)
+// as a new last entry and makes it the current entry. The entry is what CapturedEntry makes of it
+// for this list. On a full list nothing is stored and it fails with kListFull.
+void AppendEntry(List& list, EditorPosition& position, const ListEntry& captured);
 
 // The number of the last non-empty entry among 1 to the capacity; 1 when all are empty.
 int CountEntries(const List& list);

@@ -23,6 +23,12 @@ std::size_t WellFormedLength(std::string_view bytes) {
   return expected != 0 && decoded.length == expected ? expected : 0;
 }
 
+// The bytes of the character at the front of UTF-8 text: a malformed one as far as it went, and
+// at least one byte.
+std::size_t CharacterLength(std::string_view utf8) {
+  return std::max<std::size_t>(DecodeUtf8(utf8, true).length, 1);
+}
+
 std::uint8_t Cp437Code(char32_t ch) {
   if (ch < 0x20 || ch == 0x7F) return static_cast<std::uint8_t>(ch);
   return UnicodeToCp437(ch).value_or(kReplacementGlyph);
@@ -40,21 +46,6 @@ ListEncoding EncodingOfLoadedText(const List& list) {
   if (!high) return ListEncoding::kAscii;
   if (!valid || list.Entry(1).starts_with(kByteOrderMark)) return ListEncoding::kCp437;
   return ListEncoding::kUtf8;
-}
-
-std::size_t CommonStart(std::string_view a, std::string_view b) {
-  return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
-}
-
-std::size_t CommonEnd(std::string_view a, std::string_view b) {
-  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first -
-                                  a.rbegin());
-}
-
-std::string Joined(const std::vector<std::string_view>& characters, std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t i = from; i < to; ++i) text += characters[i];
-  return text;
 }
 
 bool WritesUtf8Characters(const ListEntry& entry) {
@@ -87,7 +78,7 @@ bool IsValidUtf8(std::string_view bytes) {
 std::vector<std::string_view> Characters(std::string_view text, bool utf8) {
   std::vector<std::string_view> characters;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8 ? std::max<std::size_t>(DecodeUtf8(text.substr(at), true).length, 1) : 1;
+    const std::size_t length = utf8 ? CharacterLength(text.substr(at)) : 1;
     characters.push_back(text.substr(at, length));
     at += length;
   }
@@ -116,6 +107,15 @@ void DecodeLoadedText(List& list) {
   for (int i = 1; i <= list.count; ++i) list.At(i) = EntryFromOriginal(list.Entry(i));
 }
 
+char32_t EntryCharacters::At(std::size_t index) {
+  const auto code = static_cast<std::uint8_t>(entry_.text[index]);
+  if (!entry_.original) return Cp437ToUnicode(code);
+  const std::string_view original = *entry_.original;
+  for (; index_ < index && offset_ < original.size(); ++index_)
+    offset_ += CharacterLength(original.substr(offset_));
+  return offset_ < original.size() ? DecodeUtf8(original.substr(offset_), true).ch : Cp437ToUnicode(code);
+}
+
 ListEntry EntryFromOriginal(std::string_view utf8) {
   std::string original;
   if (IsValidUtf8(utf8)) {
@@ -130,15 +130,35 @@ ListEntry EntryFromOriginal(std::string_view utf8) {
   return ListEntry{.text = Cp437Form(original), .original = original};
 }
 
-void ReplaceEntryText(ListEntry& entry, std::string text) {
+ListEntry CapturedEntry(const List& list, const ListEntry& captured) {
+  const bool code_page_437 =
+      list.encoding == ListEncoding::kCp437 || (list.encoding == ListEncoding::kAscii && !list.utf8_locale);
+  if (!code_page_437) return captured;
+  std::string kept = captured.text;
+  std::replace_if(
+      kept.begin(), kept.end(), [](char c) { return c == '\r' || c == kEndOfFileMark; },
+      static_cast<char>(kReplacementGlyph));
+  return ListEntry{.text = std::move(kept), .original = std::nullopt};
+}
+
+ListEntry CapturedText(std::string shown, const std::optional<std::string>& original) {
+  return original ? EntryFromOriginal(*original)
+                  : ListEntry{.text = std::move(shown), .original = std::nullopt};
+}
+
+void ReplaceEntryText(ListEntry& entry, std::string text, const std::vector<int>& sources) {
   if (entry.original) {
     const std::vector<std::string_view> characters = Characters(*entry.original, true);
-    const std::string_view old_text = entry.text;
-    const std::size_t start = CommonStart(old_text, text);
-    const std::size_t end = CommonEnd(old_text.substr(start), std::string_view(text).substr(start));
-    entry.original = Joined(characters, 0, start) +
-                     Utf8Form(std::string_view(text).substr(start, text.size() - start - end)) +
-                     Joined(characters, old_text.size() - end, old_text.size());
+    std::string original;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int source = i < sources.size() ? sources[i] : -1;
+      if (source >= 0 && static_cast<std::size_t>(source) < characters.size()) {
+        original += characters[static_cast<std::size_t>(source)];
+      } else {
+        original += Utf8Form(std::string_view(text).substr(i, 1));
+      }
+    }
+    entry.original = std::move(original);
   }
   entry.text = std::move(text);
 }

@@ -40,14 +40,45 @@ std::string Utf8Form(std::string_view cp437);
 // or ASCII file their originals and code page 437 texts.
 void DecodeLoadedText(List& list);
 
+// What each code of an entry's text stands for, read in order: the character the entry's original
+// holds there where it keeps one, else the code's own glyph. Search and sort use it to tell apart
+// the characters that share the replacement glyph. Borrows the entry; positions are asked for in
+// order, never going back.
+class EntryCharacters {
+ public:
+  explicit EntryCharacters(const ListEntry& entry) : entry_(entry) {}
+  char32_t At(std::size_t index);
+
+ private:
+  const ListEntry& entry_;
+  std::size_t index_ = 0;   // the text position of the original's character at offset_
+  std::size_t offset_ = 0;  // bytes into the original
+};
+
 // An entry made from UTF-8 text (a capture that knows the Unicode of its span); bytes that are
 // not UTF-8 become U+FFFD.
 ListEntry EntryFromOriginal(std::string_view utf8);
 
-// Gives the entry a new text. The original, if it has one, follows: the characters before and
-// after the part that changed (the longest common start and end of the old and the new text) keep
-// their original form, the changed part is the UTF-8 of its code page 437 characters.
-void ReplaceEntryText(ListEntry& entry, std::string text);
+// A new entry of captured text (Add and Mark at pop-up) as the list can keep it. A list that a
+// save writes in code page 437 (a code page 437 list, or one that has not chosen while the
+// locale does not speak UTF-8) takes the code page 437 text alone, and a code no line of such a
+// file can hold (CR, which ends a line in either form; 1Ah, which ends the file) becomes the
+// replacement glyph at once, so the row shows what the file will hold. Any other list takes the
+// captured text with the shell's own text of it, where the capture knows that.
+ListEntry CapturedEntry(const List& list, const ListEntry& captured);
+
+// The text captured from the screen: where the host knows the shell's own UTF-8 text of the span
+// (`original`), the entry made from it (EntryFromOriginal), whose code page 437 text has one code
+// for each character as an entry loaded from the same text has: a wide character's second cell
+// adds nothing. Otherwise the code page 437 characters the cells show.
+ListEntry CapturedText(std::string shown, const std::optional<std::string>& original);
+
+// Gives the entry a new text. `sources` says for each character of the new text where it came
+// from: its position in the entry's text, or a negative number for one the user typed. The
+// original, if the entry has one, follows: a character that came from the old text keeps its
+// original form, however many edits went on around it; a typed one is the UTF-8 of its code page
+// 437 character.
+void ReplaceEntryText(ListEntry& entry, std::string text, const std::vector<int>& sources);
 
 // Whether a save writes the list as UTF-8: a UTF-8 list, or one that has not chosen when the
 // locale speaks UTF-8 and some entry holds a character outside ASCII.

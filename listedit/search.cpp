@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "listedit/dialogs.h"
 #include "listedit/editor.h"
+#include "listedit/list_text.h"
+#include "platform/display/cp437.h"
 #include "toolkit/keys.h"
-#include "toolkit/screen.h"
 
 namespace tambrix {
 namespace {
@@ -29,17 +32,49 @@ bool ContainsFolded(std::string_view entry, std::string_view folded_phrase) {
                      [](char e, char p) { return Fold(e) == p; }) != entry.end();
 }
 
+// Past the 256 folded codes: where the replacement glyph stands, the character it stands for.
+constexpr char32_t kStoodForKeys = 0x100;
+
+// The text as search compares it: each code folded, the replacement glyph as the character it
+// stands for.
+std::u32string MatchKeys(const ListEntry& entry) {
+  std::u32string keys;
+  keys.reserve(entry.text.size());
+  EntryCharacters characters(entry);
+  for (std::size_t i = 0; i < entry.text.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(entry.text[i]);
+    keys += code == kReplacementGlyph ? kStoodForKeys + characters.At(i) : char32_t{kFold[code]};
+  }
+  return keys;
+}
+
+// The phrase folded once for a whole search; its keys only where it holds the replacement glyph,
+// the one code that needs them.
+struct FoldedPhrase {
+  explicit FoldedPhrase(const ListEntry& phrase) : text(UpperCase(phrase.text)) {
+    if (phrase.text.find(static_cast<char>(kReplacementGlyph)) != std::string::npos) keys = MatchKeys(phrase);
+  }
+  std::string text;
+  std::optional<std::u32string> keys;
+};
+
+// The folded bytes are a first sieve that costs nothing; the keys then tell which glyphs match.
+bool Matches(const ListEntry& entry, const FoldedPhrase& phrase) {
+  if (!ContainsFolded(entry.text, phrase.text)) return false;
+  return !phrase.keys || MatchKeys(entry).find(*phrase.keys) != std::u32string::npos;
+}
+
 }  // namespace
 
-bool EntryMatches(std::string_view entry, std::string_view phrase) {
-  return ContainsFolded(entry, UpperCase(phrase));
+bool EntryMatches(const ListEntry& entry, const ListEntry& phrase) {
+  return Matches(entry, FoldedPhrase(phrase));
 }
 
 void FindNext(Toolkit& tk, const List& list, SearchState& search, EditorPosition& pos) {
   const int last = list.count;
-  const std::string phrase = UpperCase(search.phrase);
+  const FoldedPhrase phrase(search.phrase);
   for (int i = std::max(search.next, 1); i <= last; ++i) {
-    if (ContainsFolded(list.Entry(i), phrase)) {
+    if (Matches(list.At(i), phrase)) {
       pos.entry = i;
       pos.row = EditorLayout{}.top;
       search.next = i + 1;
@@ -48,11 +83,7 @@ void FindNext(Toolkit& tk, const List& list, SearchState& search, EditorPosition
     }
   }
   search.next = 0;
-  AlertTone(tk);
-  const ScreenImage image = SaveScreen(tk);
-  MessageBox(tk, " End of file. Nothing else found. Press Enter. ", "");
-  WaitAnyKey(tk);
-  RestoreScreen(tk, image);
+  ShowNotice(tk, " End of file. Nothing else found. Press Enter. ");
 }
 
 }  // namespace tambrix

@@ -9,10 +9,10 @@ namespace tambrix {
 struct Keystroke {
   std::uint8_t ch = 0;
   std::uint8_t scan = 0;
-  // Not the BIOS's: the character a keystroke of typed-back text stands for where its code page
-  // 437 code (ch) does not show it (a character the code page lacks, or a control character the
-  // code would show as a picture); 0 when ch says it all. Programs on the PC read ch; the shell
-  // gets this character.
+  // Not the BIOS's: the character the shell gets for a keystroke of typed-back text where its
+  // code page 437 code (ch) alone would not say it: a character the code page lacks, or for a
+  // control character the picture its code shows, never the control itself; 0 when ch says it
+  // all. Programs on the PC read ch.
   char32_t text = 0;
   friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "listedit/dialogs.h"
 #include "listedit/list_file.h"
+#include "listedit/list_text.h"
 #include "platform/resident_host.h"
 #include "platform/speaker.h"
 #include "toolkit/keys.h"
@@ -21,18 +22,18 @@ std::string CaptureCursorLine(Toolkit& tk, int row, int column) {
   return WithoutTrailingBlanks(text);
 }
 
-std::optional<std::string> CaptureCursorLineText(ProgramState& state, int row, int column) {
+ListEntry CaptureCursorLineText(ProgramState& state, int row, int column) {
   std::optional<std::string> text = state.services.host().ScreenText(row, column, kLastCapturedColumn);
   if (text) *text = WithoutTrailingBlanks(*text);
-  return text;
+  return CapturedText(CaptureCursorLine(state.tk, row, column), text);
 }
 
 void ActionPrompt(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
-  std::string& captured = popup.search.phrase;
+  const ListEntry& captured = popup.search.phrase;
   for (;;) {
     const ScreenImage dialog = SaveScreen(tk);
-    MessageBox(tk, "(A)dd/(S)earch/(M)ark \"" + captured.substr(0, kPromptTextShown) + "\"",
+    MessageBox(tk, "(A)dd/(S)earch/(M)ark \"" + captured.text.substr(0, kPromptTextShown) + "\"",
                " ESC=Abort to Editor ");
     const std::string key = WaitKey(tk);
     RestoreScreen(tk, dialog);
@@ -40,7 +41,7 @@ void ActionPrompt(ProgramState& state, PopUp& popup) {
 
     const std::string choice = UpperCase(key);
     if (choice == "A") {
-      AppendEntry(popup.list, popup.pos, captured, popup.captured_original);
+      AppendEntry(popup.list, popup.pos, captured);
       popup.pos.entry = kEditorHome.entry;
       popup.pos.row = kEditorHome.row;
       popup.search.found = true;
@@ -50,7 +51,7 @@ void ActionPrompt(ProgramState& state, PopUp& popup) {
     } else if (choice == "M") {
       MarkText(state, popup);
     }
-    if (popup.search.found || captured.empty()) return;
+    if (popup.search.found || captured.text.empty()) return;
   }
 }
 
@@ -60,7 +61,7 @@ void MarkText(ProgramState& state, PopUp& popup) {
   int column = 1;
   int start = 0;
   if (popup.mark_started) {
-    AppendEntry(popup.list, popup.pos, popup.search.phrase, popup.captured_original);
+    AppendEntry(popup.list, popup.pos, popup.search.phrase);
     popup.mark_started = false;
   }
   const auto place = [&] {
@@ -85,12 +86,12 @@ void MarkText(ProgramState& state, PopUp& popup) {
       start = column;
     } else if (UpperCase(key) == "E") {
       // E before any S reads column 0: a run-time failure, like any other read off the screen.
-      popup.search.phrase.clear();
+      popup.search.phrase = ListEntry{};
       Beep(state.tk.pc);
-      for (int c = start; c <= column; ++c)
-        popup.search.phrase += static_cast<char>(console.ReadCell(row, c));
-      // The span's own text replaces the cursor line's.
-      popup.captured_original = state.services.host().ScreenText(row, start, column);
+      std::string shown;
+      for (int c = start; c <= column; ++c) shown += static_cast<char>(console.ReadCell(row, c));
+      popup.search.phrase =
+          CapturedText(std::move(shown), state.services.host().ScreenText(row, start, column));
       console.ShowCursor(false);
       console.SetCursorShape(7, 7);
       return;

@@ -11,8 +11,9 @@ namespace tambrix {
 // The text of the interrupted cursor's row from the cursor's column up to column 79, without
 // trailing blanks: empty with the cursor in column 80.
 std::string CaptureCursorLine(Toolkit& tk, int row, int column);
-// The same span as the interrupted program wrote it, where the host keeps its own text (UTF-8).
-std::optional<std::string> CaptureCursorLineText(ProgramState& state, int row, int column);
+// The captured text of the cursor line (CapturedText): that span as the interrupted program
+// wrote it, where the host keeps its own text (UTF-8), else as the cells show it.
+ListEntry CaptureCursorLineText(ProgramState& state, int row, int column);
 
 // Offers to add the captured text, search for it or mark another span, until one of them leads
 // on to the editor (a match, an Add, an empty captured text, or Esc).

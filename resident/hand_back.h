@@ -11,10 +11,16 @@ class ResidentServices;
 
 // The keystrokes that hand an entry back: Home, then the text before the first "//" without its
 // trailing blanks (the whole entry when it has no "//"), one keystroke per character, "|" typed
-// as the Enter key (character 13 with its scan code). A character of UTF-8 text is typed as its
-// code page 437 code, carrying the character itself where that code does not show it, so the
-// shell gets the text as the list file has it.
+// as the Enter key (character 13 with its scan code) and nothing else as a key: a control
+// character (codes below 32, and 127) is typed as the glyph the editor shows for it, so that what
+// the user sees on one line never runs as two commands or acts as Tab, Esc or Ctrl+C. A character
+// of UTF-8 text is typed as its code page 437 code, carrying the character itself where that code
+// does not show it, so the shell gets the text as the list file has it.
 std::vector<Keystroke> HandBackKeys(const EncodedText& entry);
+
+// Whether the text HandBackKeys types holds a control character. Its glyph reaches the shell as
+// UTF-8, which a shell whose locale speaks another character set would take for other keys.
+bool HandsBackControlCharacters(const EncodedText& entry);
 
 // Queues them, to be typed once the program sleeps again.
 void HandBack(ResidentServices& services, const EncodedText& entry);

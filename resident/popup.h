@@ -21,11 +21,9 @@ struct PopUp {
   std::string list_file;
   List list;
   EditorPosition pos;
-  SearchState search;  // its phrase is the captured text
-  // The captured text as the shell wrote it (UTF-8), where the capture can tell: Add and Mark make
-  // the new entry from it, so the list keeps characters the code page lacks. Nothing means the
-  // code page 437 capture is all there is.
-  std::optional<std::string> captured_original;
+  // Its phrase is the captured text (CapturedText): Add and Mark make the new entry from it, so
+  // the list keeps the characters the code page lacks where the capture knows them.
+  SearchState search;
   bool mark_started = false;
   bool unload = false;
   int exit_code = 0;

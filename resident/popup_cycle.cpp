@@ -25,6 +25,7 @@ constexpr int kPanelFrameAttr = 0x5F;
 constexpr std::string_view kSelectYesNoTitle = " Select <Yes> or <No> and press ENTER ";
 constexpr std::string_view kLegend =
     " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
+constexpr std::string_view kControlsNeedUtf8 = " Control Characters Need a UTF-8 Shell - Not Typed. ";
 
 void SetUpPopUp(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
@@ -34,11 +35,13 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   popup.list.utf8_locale = state.utf8_locale;
   popup.editor_segment = DisplaySegment(tk);
   popup.screen = SaveScreen(tk);
-  popup.search.phrase = CaptureCursorLine(tk, popup.cursor_row, popup.cursor_column);
-  popup.captured_original = CaptureCursorLineText(state, popup.cursor_row, popup.cursor_column);
+  popup.search.phrase = CaptureCursorLineText(state, popup.cursor_row, popup.cursor_column);
   popup.list_file = state.ListFilePath();
   if (ListFileExists(state.files, popup.list_file)) {
     LoadList(state.files, popup.list_file, popup.list, popup.pos);
+    // Before anything can be saved, so the user knows why entries are missing and that the save
+    // keeps them.
+    if (const std::optional<std::string> stop = LoadStopMessage(popup.list.load_stop)) ShowNotice(tk, *stop);
   } else {
     NoteMissingListFile(state.files, popup.list_file, popup.list);
   }
@@ -111,6 +114,14 @@ void Dispatch(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
+      // A control character is handed back as its glyph, in UTF-8. A shell in another locale
+      // would take those bytes for other keys: the entry is not handed back, nor the list saved,
+      // and the editor goes on where it was, for the user to change the entry or leave otherwise.
+      if (!state.utf8_locale && HandsBackControlCharacters(HandBackText(popup.list, popup.pos.entry))) {
+        ShowNotice(tk, kControlsNeedUtf8);
+        popup.exit_code = 0;
+        break;
+      }
       // A list whose load was cut short is never saved. Handing the entry back writes nothing,
       // so after the report the pop-up still ends with it.
       if (!popup.list.load_complete) {
@@ -130,8 +141,9 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       // The phrase is replaced even when the prompt is left with Esc, so Alt+N after an abandoned
       // prompt looks for the Esc marker and reports the end, instead of quietly reusing an old
       // phrase the user chose to drop.
-      popup.search.phrase = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40);
-      if (popup.search.phrase != kEscMarker && !popup.search.phrase.empty()) FindFromTop(tk, popup);
+      popup.search.phrase =
+          ListEntry{.text = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40), .original = {}};
+      if (popup.search.phrase.text != kEscMarker && !popup.search.phrase.text.empty()) FindFromTop(tk, popup);
       break;
     }
     case exit_code::kF3:

@@ -1,5 +1,7 @@
 #include "toolkit/edit_field.h"
 
+#include <numeric>
+
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 
@@ -11,16 +13,34 @@ bool BlankAt(const std::string& text, int n) {
   return n >= 1 && n <= static_cast<int>(text.size()) && text[static_cast<std::size_t>(n - 1)] == ' ';
 }
 
-// Removes character number n and pads at the end, so the field keeps its width.
-void RemoveChar(std::string& text, int n) {
-  if (n < 1 || n > static_cast<int>(text.size())) return;
-  text = DeleteCharAt(text, n) + ' ';
-}
-
 struct Field {
   std::string& text;
+  std::vector<int>& sources;  // where each character of text came from
   int& offset;
   int width;
+
+  // Removes character number n and pads at the end, so the field keeps its width.
+  void RemoveChar(int n) {
+    if (n < 1 || n > static_cast<int>(text.size())) return;
+    text = DeleteCharAt(text, n) + ' ';
+    sources.erase(sources.begin() + n - 1);
+    sources.push_back(kTypedCharacter);
+  }
+
+  // A typed character at the cursor: pushed in, the last one falling off the end, or over the
+  // character there.
+  void Type(char c, bool insert) {
+    const auto at = static_cast<std::size_t>(offset);
+    if (insert) {
+      text = InsertTextAt(text, std::string(1, c), offset);
+      text.pop_back();
+      sources.insert(sources.begin() + offset, kTypedCharacter);
+      sources.pop_back();
+    } else {
+      text[at] = c;
+      sources[at] = kTypedCharacter;
+    }
+  }
 
   void WordLeft() {
     if (offset == 0) return;
@@ -45,17 +65,17 @@ struct Field {
   void DeleteWordLeft() {
     if (offset == 0) return;
     int n = offset;
-    while (n >= 1 && !BlankAt(text, n)) RemoveChar(text, n--);
+    while (n >= 1 && !BlankAt(text, n)) RemoveChar(n--);
     offset = n;
-    if (offset > 0) RemoveChar(text, offset--);
+    if (offset > 0) RemoveChar(offset--);
   }
 
   // False when the cursor is on (or past) the last cell: the field then ends.
   bool DeleteWordRight() {
     if (offset + 1 >= width) return false;
-    RemoveChar(text, offset + 1);
-    for (int i = 0; i < width - offset + 1 && !BlankAt(text, offset + 1); ++i) RemoveChar(text, offset + 1);
-    RemoveChar(text, offset + 1);
+    RemoveChar(offset + 1);
+    for (int i = 0; i < width - offset + 1 && !BlankAt(text, offset + 1); ++i) RemoveChar(offset + 1);
+    RemoveChar(offset + 1);
     return true;
   }
 
@@ -69,6 +89,14 @@ struct Field {
 
 void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
                std::string& text, std::string& exit_key) {
+  std::vector<int> sources;
+  EditField(tk, row, col, offset, norm_attr, edit_attr, text, sources, exit_key);
+}
+
+void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
+               std::string& text, std::vector<int>& sources, std::string& exit_key) {
+  sources.resize(text.size());
+  std::iota(sources.begin(), sources.end(), 0);
   Console& con = tk.console();
   const int saved_row = con.CursorRow();
   const int saved_col = con.CursorColumn();
@@ -90,7 +118,7 @@ void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int
   con.ShowCursor(false);
   con.Print(std::string(static_cast<std::size_t>(width), ' '));
 
-  Field field{text, offset, width};
+  Field field{text, sources, offset, width};
   std::string key;
   for (;;) {
     con.Locate(row, col);
@@ -106,12 +134,12 @@ void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int
     if (!extended && (code == keys::kEsc || code == keys::kEnter)) break;
     if (!extended && code == keys::kBackspace) {
       if (offset == 0) break;
-      RemoveChar(text, offset--);
+      field.RemoveChar(offset--);
       continue;
     }
     if (extended) {
       if (code == keys::kDel) {
-        RemoveChar(text, offset + 1);
+        field.RemoveChar(offset + 1);
         continue;
       }
       if (code == keys::kCtrlLeft) {
@@ -146,12 +174,7 @@ void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int
     if (offset >= width || offset < 0) break;
     if (!IsPrintable(key)) continue;
     if (insert && text.back() != ' ') continue;  // nothing may be pushed out of the field
-    if (insert) {
-      text = InsertTextAt(text, key, offset);
-      text.pop_back();
-    } else {
-      text[static_cast<std::size_t>(offset)] = key[0];
-    }
+    field.Type(key[0], insert);
     if (++offset == width) {
       key = Chr(keys::kEnter);
       break;

@@ -171,6 +171,9 @@ TEST_F(ListFileTest, AFileWithLfLinesAndNoCrKeepsItsLines) {
        "a\nb\n\x1A"
        "c\n"},
       {"1\n2\n3\n4\n5", {"1", "2", "3"}, "1\n2\n3\n4\n5", 3},
+      // More LFs before the first CR than the list holds lines: still the DOS form, as a save of
+      // a list whose first entry holds them writes it.
+      {"1\n2\n3\n4\r\nb\r\n", {"1\n2\n3\n4", "b"}, "1\n2\n3\n4\r\nb\r\n", 3},
       {"a\nb\r\n", {"a\nb"}, "a\nb\r\n"},
       {"X", {"X"}, "X\r\n"},  // neither: the DOS form
   };
@@ -372,23 +375,23 @@ TEST_F(ListFileTest, TheSightCoversWhatTheLoadReadAndTheSaveCarriesTheFileAsItIs
 
 TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
   position.entry = 1;
-  AppendEntry(list, position, " ls -l | // x ");
+  AppendEntry(list, position, {" ls -l | // x "});
   EXPECT_EQ(Lines(list), std::vector<std::string>{" ls -l | // x "});
   EXPECT_EQ(position.entry, 1);
 
   list = ListOf({"one", "two"});
-  AppendEntry(list, position, "three");
+  AppendEntry(list, position, {"three"});
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(position.entry, 3);
 
   Load("");  // an empty file loads as no lines at all
-  AppendEntry(list, position, "first");
+  AppendEntry(list, position, {"first"});
   EXPECT_EQ(Lines(list), std::vector<std::string>{"first"});
   EXPECT_EQ(position.entry, 1);
 
   list = ListOf({"a", "b", "c"}, 3);
   position.entry = 2;
-  const int code = FailureOf([&] { AppendEntry(list, position, "d"); });
+  const int code = FailureOf([&] { AppendEntry(list, position, {"d"}); });
   EXPECT_EQ(code, failure::kListFull);
   EXPECT_EQ(FailureMessage(code), " The List is Full - Entry Not Added. ");
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "c"}));
@@ -396,10 +399,34 @@ TEST_F(ListFileTest, AppendEntryFillsALoneEmptyEntryOrAddsOne) {
   EXPECT_EQ(position.entry, 2);
 }
 
-// A capture that knows the Unicode of its span makes the entry from it, as a UTF-8 line is loaded.
-TEST_F(ListFileTest, AppendEntryMakesTheEntryFromTheCapturesOriginalText) {
-  AppendEntry(list, position, "caf\x82 \xFE", "caf\xC3\xA9 \xE2\x82\xAC");
-  EXPECT_EQ(list.At(1), (ListEntry{.text = "caf\x82 \xFE", .original = "caf\xC3\xA9 \xE2\x82\xAC"}));
+// A capture that knows the Unicode of its span makes the entry from it, as a UTF-8 line is loaded,
+// where the list may be saved in UTF-8. A list saved in code page 437 takes the codes alone, and
+// a CR or an end-of-file mark there (which no line of its file can hold) shows as the replacement
+// glyph at once.
+TEST_F(ListFileTest, AppendEntryMakesTheEntryTheListCanKeep) {
+  const std::string text = "caf\x82 \xFE\r\x1A\n";
+  const std::string original = "caf\xC3\xA9 \xE2\x82\xAC\xE2\x99\xAA\xE2\x86\x92\xE2\x97\x99";  // café €♪→◙
+  const ListEntry from_original{.text = text, .original = original};
+  const ListEntry code_page_437{.text = "caf\x82 \xFE\xFE\xFE\n", .original = std::nullopt};
+  const struct {
+    const char* what;
+    ListEncoding encoding;
+    bool utf8_locale;
+    ListEntry entry;
+  } cases[] = {
+      {"new list, UTF-8 locale", ListEncoding::kAscii, true, from_original},
+      {"UTF-8 list", ListEncoding::kUtf8, false, from_original},
+      {"new list, other locale", ListEncoding::kAscii, false, code_page_437},
+      {"code page 437 list", ListEncoding::kCp437, true, code_page_437},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetList(list);
+    list.encoding = c.encoding;
+    list.utf8_locale = c.utf8_locale;
+    AppendEntry(list, position, from_original);
+    EXPECT_EQ(list.At(1), c.entry);
+  }
 }
 
 TEST_F(ListFileTest, CountEntriesFindsTheLastNonEmptyEntry) {

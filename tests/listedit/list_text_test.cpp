@@ -122,42 +122,44 @@ TEST_F(ListTextTest, UntouchedUtf8EntriesAreSavedByteForByteAndShownInCodePage43
   }
 }
 
-// The characters the user did not touch keep their original form; what changed is the UTF-8 of
-// its code page 437 characters.
-TEST(ReplaceEntryTextTest, KeepsTheCommonStartAndEndAsWritten) {
+// The characters the user did not touch keep their original form wherever the edits moved them;
+// what was typed is the UTF-8 of its code page 437 characters.
+TEST(ReplaceEntryTextTest, CharactersFromTheOldTextKeepTheirOriginalForm) {
   const struct {
     const char* what;
     std::string original;
     std::string text;
+    std::vector<int> sources;
     std::string original_after;
   } cases[] = {
-      {"text added at the end", "echo " + kL + kO + "d" + kZ,
-       "echo \xFE\xA2"
-       "d\xFE!",
-       "echo " + kL + kO + "d" + kZ + "!"},
-      {"text added at the start", kL + "x", "> \xFEx", "> " + kL + "x"},
-      {"a character in the middle typed over", kL + "a" + kZ,
+      {"typed in two places",
+       "echo " + kL + kO + "d" + kZ + " " + kEuro,
+       "echo \xFEX\xA2"
+       "d\xFE \xFE!",
+       {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, 9, 10, -1},
+       "echo " + kL + "X" + kO + "d" + kZ + " " + kEuro + "!"},
+      // Squares that look the same are told apart by where they came from.
+      {"the first of three squares deleted", kEuro + kNihon, "\xFE\xFE", {1, 2}, kNihon},
+      {"a character in the middle typed over",
+       kL + "a" + kZ,
        "\xFE"
        "b\xFE",
+       {0, -1, 2},
        kL + "b" + kZ},
-      {"a character deleted", kE + "x" + kL, "\x82\xFE", kE + kL},
-      // Cells that look the same cannot tell which one went: the common start keeps the first.
-      {"one of three replacement glyphs deleted", kEuro + kNihon, "\xFE\xFE", kEuro + "\xE6\x97\xA5"},
-      {"a glyph typed over with its own code", kNihon, "\xFE\xFE\x82", kNihon + kE},
-      {"trailing blanks taken off", kE + "  ", "\x82", kE},
-      {"CR and LF glyphs typed", "a", "a\r\n", "a\xE2\x99\xAA\xE2\x97\x99"},
-      {"all replaced", kNihon, "ab", "ab"},
+      {"trailing blanks taken off", kE + "  ", "\x82", {0}, kE},
+      {"CR and LF glyphs typed", "a", "a\r\n", {0, -1, -1}, "a\xE2\x99\xAA\xE2\x97\x99"},
+      {"all replaced", kNihon, "ab", {-1, -1}, "ab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ListEntry entry = EntryFromOriginal(c.original);
-    ReplaceEntryText(entry, c.text);
+    ReplaceEntryText(entry, c.text, c.sources);
     EXPECT_EQ(entry.text, c.text);
     EXPECT_EQ(entry.original, c.original_after);
     EXPECT_EQ(Cp437Form(*entry.original), entry.text);
   }
   ListEntry typed{.text = "abc", .original = std::nullopt};
-  ReplaceEntryText(typed, "abd");
+  ReplaceEntryText(typed, "abd", {0, 1, -1});
   EXPECT_EQ(typed, (ListEntry{.text = "abd", .original = std::nullopt}))
       << "a code page 437 entry has no original";
 }

@@ -7,6 +7,7 @@
 
 #include "listedit/dialogs.h"
 #include "listedit/editor_fixture.h"
+#include "listedit/list_text.h"
 
 namespace tambrix {
 namespace {
@@ -33,8 +34,29 @@ TEST(EntryMatchesTest, FoldsAsciiAndSevenAccentedLettersOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entry) + " / " + c.phrase);
-    EXPECT_EQ(EntryMatches(c.entry, c.phrase), c.want);
+    EXPECT_EQ(EntryMatches({c.entry}, {c.phrase}), c.want);
   }
+}
+
+// In a UTF-8 list the replacement glyph stands for every character the code page lacks: it
+// matches only where it stands for the same one. Every other code matches as before, folded.
+TEST(EntryMatchesTest, TheReplacementGlyphMatchesOnlyTheCharacterItStandsFor) {
+  const ListEntry nihon = EntryFromOriginal("echo \xE6\x97\xA5\xE6\x9C\xAC");  // echo 日本
+  const ListEntry square{"\xFE"};                                              // a real ■
+  const struct {
+    const char* what;
+    ListEntry entry;
+    ListEntry phrase;
+    bool want;
+  } cases[] = {
+      {"another character", nihon, EntryFromOriginal("\xE2\x82\xAC"), false},  // €
+      {"the same character", nihon, EntryFromOriginal("\xE6\x9C\xAC"), true},  // 本
+      {"a run of them, folded", nihon, EntryFromOriginal("ECHO \xE6\x97\xA5"), true},
+      {"a real square is its own character", nihon, square, false},
+      {"a real square finds one", EntryFromOriginal("a \xE2\x96\xA0"), square, true},
+      {"a look-alike has its own code", EntryFromOriginal("it\xE2\x80\x99s"), {"IT'S"}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntryMatches(c.entry, c.phrase), c.want) << c.what;
 }
 
 struct FindNextTest : ::testing::Test {
@@ -50,7 +72,7 @@ struct FindNextTest : ::testing::Test {
 
   // Starts a new search, as S at the prompt and F2 do.
   void Start(const std::string& phrase) {
-    search.phrase = phrase;
+    search.phrase = {phrase};
     search.next = 1;
     FindNext(tk, list, search, pos);
   }

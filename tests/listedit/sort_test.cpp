@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "listedit/editor_fixture.h"
+#include "listedit/list_text.h"
 #include "support/list_texts.h"
 
 namespace tambrix {
@@ -18,14 +19,14 @@ std::vector<std::string> Sorted(const std::vector<std::string>& lines) {
 }
 
 TEST(SortTest, CompareSortKeysFoldsOnlyAsciiLettersAndPutsPrefixesFirst) {
-  EXPECT_EQ(CompareSortKeys("copy", "COPY"), 0);
-  EXPECT_LT(CompareSortKeys("cop", "copy"), 0);
-  EXPECT_GT(CompareSortKeys("copy", "cop"), 0);
-  EXPECT_LT(CompareSortKeys("", "a"), 0);
-  EXPECT_LT(CompareSortKeys(" z", "1"), 0);
-  EXPECT_GT(CompareSortKeys("a_", "aZ"), 0);      // _ comes after the letters
-  EXPECT_GT(CompareSortKeys("\x84", "z"), 0);     // accented letters after Z, as unsigned bytes
-  EXPECT_NE(CompareSortKeys("\x84", "\x8E"), 0);  // ä and Ä are not folded for sorting
+  EXPECT_EQ(CompareSortKeys({"copy"}, {"COPY"}), 0);
+  EXPECT_LT(CompareSortKeys({"cop"}, {"copy"}), 0);
+  EXPECT_GT(CompareSortKeys({"copy"}, {"cop"}), 0);
+  EXPECT_LT(CompareSortKeys({""}, {"a"}), 0);
+  EXPECT_LT(CompareSortKeys({" z"}, {"1"}), 0);
+  EXPECT_GT(CompareSortKeys({"a_"}, {"aZ"}), 0);      // _ comes after the letters
+  EXPECT_GT(CompareSortKeys({"\x84"}, {"z"}), 0);     // accented letters after Z, as unsigned bytes
+  EXPECT_NE(CompareSortKeys({"\x84"}, {"\x8E"}), 0);  // ä and Ä are not folded for sorting
 }
 
 TEST(SortTest, EqualKeysEndWhereTheShellSortStepsPutThem) {
@@ -50,6 +51,32 @@ TEST(SortTest, EqualKeysEndWhereTheShellSortStepsPutThem) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Sorted(c.in), c.want);
   }
+}
+
+// Characters the code page lacks share the replacement glyph (FEh) but not their place: they sort
+// by the characters themselves, between FDh and FFh, in one order whatever the order they came in.
+TEST(SortTest, CharactersThatShareTheReplacementGlyphSortByThemselves) {
+  const std::vector<std::string> originals = {
+      "\xE6\x97\xA5",  // 日
+      "\xE2\x82\xAC",  // €
+      "\xC2\xA0",      // a no-break space, FFh
+      "\xC2\xB2",      // ², FDh
+      "\xE2\x96\xA0",  // ■ itself
+      "x \xE2\x82\xAC", "X \xE6\x97\xA5",
+  };
+  const std::vector<std::string> want = {"x \xE2\x82\xAC", "X \xE6\x97\xA5", "\xC2\xB2", "\xE2\x82\xAC",
+                                         "\xE2\x96\xA0",   "\xE6\x97\xA5",   "\xC2\xA0"};
+  for (const bool reversed : {false, true}) {
+    List list = MakeList(std::vector<std::string>(originals.size()));
+    for (std::size_t i = 0; i < originals.size(); ++i) {
+      list.At(static_cast<int>(reversed ? originals.size() - i : i + 1)) = EntryFromOriginal(originals[i]);
+    }
+    SortList(list);
+    std::vector<std::string> sorted;
+    for (int i = 1; i <= list.count; ++i) sorted.push_back(*list.At(i).original);
+    EXPECT_EQ(sorted, want) << (reversed ? "reversed" : "in order");
+  }
+  EXPECT_EQ(CompareSortKeys(EntryFromOriginal("\xE2\x82\xAC"), EntryFromOriginal("\xE2\x82\xAC")), 0);
 }
 
 TEST(SortTest, TouchesOnlyEntriesOneToTheCount) {

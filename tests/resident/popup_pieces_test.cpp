@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 #include "platform/display/cp437.h"
@@ -32,17 +33,37 @@ TEST(HandBackTest, HomeThenTheTextBeforeTheCommentWithBarsAsEnter) {
   const std::vector<Case> cases = {
       {"dir /w  // wide listing", home + "dir /w"},
       {"cd \\|dir", home + "cd \\" + enter + "dir"},
-      {"a\rb\x1b", home + "a\rb\x1b"},  // text characters stay what they are; only "|" is Enter
       {"//note", home},
       {"echo hi   ", home + "echo hi   "},  // no comment: taken whole
       {"a // b // c", home + "a"},
       {"", home},
-      {std::string("x\0y", 3), home + "x" + std::string(3, '\0') + "y"},  // character 0 keeps its form
   };
   for (const Case& c : cases)
     EXPECT_EQ(HandBackKeys({c.entry, false}), KeystrokesFromBytes(c.keys)) << c.entry;
 }
 
+// A control character is typed as the glyph the editor shows, never as a key: a LF does not end
+// the command, a Tab does not complete, an Esc does not start a key sequence. Only "|" is Enter.
+TEST(HandBackTest, ControlCharactersAreTypedAsTheirGlyphsNeverAsKeys) {
+  std::vector<std::uint8_t> controls(32);
+  std::iota(controls.begin(), controls.end(), 0);
+  controls.push_back(0x7F);
+  for (const bool utf8 : {false, true}) {
+    for (const std::uint8_t code : controls) {
+      const std::string entry = "a" + std::string(1, static_cast<char>(code)) + "b";
+      const std::vector<Keystroke> keys = HandBackKeys({entry, utf8});
+      std::string glyph;
+      AppendUtf8(glyph, Cp437ToUnicode(code));
+      EXPECT_EQ(ShellText(keys), "a" + glyph + "b") << int{code} << (utf8 ? " UTF-8" : "");
+      ASSERT_EQ(keys.size(), 4u);
+      EXPECT_EQ(keys[2].ch, code) << "a program on the PC reads the code";
+      EXPECT_EQ(keys[2].scan, 0);
+      EXPECT_TRUE(HandsBackControlCharacters({entry, utf8}));
+    }
+  }
+  EXPECT_FALSE(HandsBackControlCharacters({"cd /|ls // a\tb", false})) << "bars and comments hold none";
+  EXPECT_FALSE(HandsBackControlCharacters({"a\xE2\x99\xAA", true})) << "a UTF-8 note is no CR";
+}
 
 TEST(HandBackTest, Utf8TextArrivesAsWrittenWhileTheProgramSeesCodePage437) {
   struct Case {
@@ -58,8 +79,8 @@ TEST(HandBackTest, Utf8TextArrivesAsWrittenWhileTheProgramSeesCodePage437) {
        "echo \xFE\xA2"
        "d\xFE \xFE \xFE"},
       {"caf\xC3\xA9|ls // note \xE2\x82\xAC", "caf\xC3\xA9\rls", "caf\x82\rls"},
-      {"it\xE2\x80\x99s\ttab", "it\xE2\x80\x99s\ttab",
-       "it's\ttab"},  // a look-alike and a control keep their own form
+      {"it\xE2\x80\x99s\ttab", "it\xE2\x80\x99s\xE2\x97\x8Btab",
+       "it's\ttab"},  // a look-alike keeps its own form, a control is its glyph
   };
   for (const Case& c : cases) {
     const std::vector<Keystroke> keys = HandBackKeys({c.entry, true});

@@ -121,7 +121,6 @@ struct Tambrix : ResidentWorld {
   testing_support::RecordingPort printer;
 };
 
-
 bool AsksAboutAnotherWindow(const Screen& screen) {
   return std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
     return Shows(row, "List File Changed by Another Window. Overwrite?");
@@ -469,6 +468,35 @@ TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack
   EXPECT_EQ(t.ListFile(), file);
 }
 
+// A load that stopped at a line it cannot hold says so once, before the action prompt; the save
+// keeps that line and all after it.
+TEST(TambrixScenario, ALoadThatStoppedEarlySaysSoOnceAndTheSaveKeepsTheRest) {
+  const std::string big(900 * 1024, 'x');
+  const struct {
+    const char* what;
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"a line of 1 MiB", "one\r\n" + std::string(1024 * 1024, 'y') + "\r\nthree\r\n",
+       " Line Too Long - Rest of List File Kept, Not Shown. "},
+      {"past 4 MiB", "one\r\n" + big + "\r\n" + big + "\r\n" + big + "\r\n" + big + "\r\n" + big + "\r\n",
+       " List File Too Large - Rest Kept, Not Shown. "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tambrix t;
+    t.WriteListFile(c.file);
+    Screen notice;
+    Screen prompt;
+    t.ShellShows(24, "C:\\>", 5).PopUp().Snap(notice).Enter().Snap(prompt).Esc().Type("!").Extended(scan::kX);
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_TRUE(Shows(notice[10], c.message)) << notice[10];
+    EXPECT_TRUE(Shows(prompt[10], "(A)dd/(S)earch/(M)ark")) << prompt[10];
+    EXPECT_TRUE(t.ListFile() == "!" + c.file) << "the save carries the rest";
+    EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 1);
+  }
+}
+
 TEST(TambrixScenario, SearchPromptLeftEmptySearchesNothing) {
   Tambrix t;
   t.WriteListFile("one\r\ntwo\r\n");
@@ -668,6 +696,35 @@ TEST(TambrixScenario, AThousandCharacterEntryIsHandedBackWhole) {
   EXPECT_EQ(t.ListFile(), entry + "\r\n");
 }
 
+// An entry holding a control character is typed as its glyphs where the shell's locale speaks
+// UTF-8; elsewhere it is not handed back, and the editor goes on after saying why.
+TEST(TambrixScenario, AnEntryWithAControlCharacterIsHandedBackOnlyToAUtf8Shell) {
+  const std::string file = "echo a\tb\r\nls\r\n";
+  {
+    Tambrix t;
+    t.environment = FixedEnvironment({{"LANG", "C.UTF-8"}});
+    t.WriteListFile(file);
+    std::vector<Keystroke> keys;
+    t.ShellShows(24, "C:\\>", 5).PopUp().Esc().CtrlEnter().ReadTypedKeys(keys, 10);
+    EXPECT_EQ(t.Run(), 0);
+    EXPECT_EQ(ShellText(keys),
+              "echo a\xE2\x97\x8B"
+              "b");
+  }
+  Tambrix t;
+  t.WriteListFile(file);
+  Screen notice;
+  Screen editor;
+  std::string typed;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().CtrlEnter().Snap(notice).Enter().Snap(editor);
+  t.Extended(scan::kDown).Extended(scan::kX).ReadTyped(typed);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(notice[10], " Control Characters Need a UTF-8 Shell - Not Typed. ")) << notice[10];
+  EXPECT_TRUE(Shows(editor[19], "Line: 0001")) << editor[19];
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(t.ListFile(), file);
+}
+
 const std::string kUtf8Entry =
     "echo \xC5\x82\xC3\xB3"
     "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9";  // echo łódź € 日本 café
@@ -694,31 +751,58 @@ TEST(TambrixScenario, AUtf8ListIsShownInCodePage437AndTypedBackAsWritten) {
   EXPECT_EQ(t.ListFile(), "X " + kUtf8Entry + "\n" + "ls\n");
 }
 
+// Edits in two places of a UTF-8 entry: every character between and around them keeps its form.
+TEST(TambrixScenario, EditsInTwoPlacesKeepEveryUntouchedCharacterOfAUtf8Entry) {
+  Tambrix t;
+  t.WriteListFile(
+      "echo \xC5\x82\xC3\xB3"
+      "d\xC5\xBA \xE2\x82\xAC\n");  // echo łódź €
+  t.ShellShows(24, "C:\\>", 5)
+      .PopUp()
+      .Esc()
+      .Extended(scan::kRight, 6)
+      .Type("X")
+      .Extended(scan::kEnd)
+      .Type("!");
+  t.Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(t.ListFile(),
+            "echo \xC5\x82X\xC3\xB3"
+            "d\xC5\xBA \xE2\x82\xAC!\n");
+}
+
 // A captured CR or LF glyph in an LF-ended list: in a UTF-8 locale the list becomes UTF-8 and
 // writes the glyphs' characters; otherwise a LF glyph turns the file into the DOS form, which
-// keeps a LF inside an entry. Either way the next pop-up loads every entry as it was.
+// keeps a LF inside an entry, and a CR glyph, which no line can hold, is the replacement glyph as
+// soon as it is added. Either way the next pop-up loads every entry as it was shown.
 TEST(TambrixScenario, CapturedCrAndLfGlyphsSurviveInAnLfEndedList) {
   const struct {
     const char* what;
     const char* locale;
+    std::string file;
     std::string captured;
+    std::string shown;
     std::string saved;
   } cases[] = {
-      {"UTF-8 locale", "en_US.UTF-8", "x\r\ny", "a\nx\xE2\x99\xAA\xE2\x97\x99y\n"},
-      {"no UTF-8 locale", "C", "x\ny", "a\r\nx\ny\r\n"},
+      {"UTF-8 locale", "en_US.UTF-8", "a\n", "x\r\ny", "x\r\ny", "a\nx\xE2\x99\xAA\xE2\x97\x99y\n"},
+      {"no UTF-8 locale", "C", "a\n", "x\ny", "x\ny", "a\r\nx\ny\r\n"},
+      {"a CR, no UTF-8 locale", "C", "a\n", "x\ry", "x\xFEy", "a\nx\xFEy\n"},
+      {"a CR, code page 437 list", "C.UTF-8", "\x82\n", "x\ry", "x\xFEy", "\x82\nx\xFEy\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Tambrix t;
     t.environment = FixedEnvironment({{"LANG", c.locale}});
-    t.WriteListFile("a\n");
+    t.WriteListFile(c.file);
+    Screen added;
     Screen again;
-    t.ShellShows(24, c.captured, 1).PopUp().Key('a').Extended(scan::kX);
+    t.ShellShows(24, c.captured, 1).PopUp().Key('a').Snap(added).Extended(scan::kX);
     t.PopUp().Esc().Snap(again).Esc().Enter();
     EXPECT_EQ(t.Run(), 0);
     EXPECT_EQ(t.ListFile(), c.saved);
-    EXPECT_EQ(again[2].substr(1, 2), "a ");
-    EXPECT_EQ(again[3].substr(1, c.captured.size() + 1), c.captured + " ");
+    EXPECT_EQ(added[3].substr(1, c.shown.size() + 1), c.shown + " ") << "shown before the save";
+    EXPECT_EQ(again[2].substr(1, c.file.size()), c.file.substr(0, c.file.size() - 1) + " ");
+    EXPECT_EQ(again[3].substr(1, c.shown.size() + 1), c.shown + " ");
     EXPECT_TRUE(Shows(again[19], "Total: 0002")) << again[19];
   }
 }

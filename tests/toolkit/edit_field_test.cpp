@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/headless_host.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
@@ -13,6 +15,7 @@ struct FieldRun {
   std::string text;
   int offset;
   std::string exit_key;
+  std::vector<int> sources;
 };
 
 struct EditFieldTest : ::testing::Test {
@@ -28,9 +31,10 @@ struct EditFieldTest : ::testing::Test {
     for (const std::string& k : keys) host.Key(static_cast<std::uint8_t>(k[0]), k.size() > 1 ? k[1] : 0);
     int row = 5, col = 10, norm = 0x1F, edit = 0x70;
     std::string exit_key;
-    EditField(tk, row, col, offset, norm, edit, text, exit_key);
+    std::vector<int> sources;
+    EditField(tk, row, col, offset, norm, edit, text, sources, exit_key);
     EXPECT_TRUE(host.ScriptDone());
-    return {text, offset, exit_key};
+    return {text, offset, exit_key, sources};
   }
   static std::string Pad(std::string s, int width) {
     s.resize(static_cast<std::size_t>(width), ' ');
@@ -40,6 +44,41 @@ struct EditFieldTest : ::testing::Test {
 
 const std::string kEnter = Chr(keys::kEnter);
 const std::string kEsc = Chr(keys::kEsc);
+
+// Every edit keeps track of where each character came from; typed ones and the blanks taken in
+// at the end came from nowhere.
+TEST_F(EditFieldTest, SourcesFollowEveryEdit) {
+  constexpr int kNew = kTypedCharacter;
+  const struct {
+    const char* name;
+    int offset;
+    bool insert;
+    std::initializer_list<std::string> keys;
+    std::vector<int> want;
+  } cases[] = {
+      {"nothing changed", 0, true, {kEnter}, {0, 1, 2, 3, 4, 5, 6}},
+      {"insert", 1, true, {"X", kEnter}, {0, kNew, 1, 2, 3, 4, 5}},
+      {"overwrite", 1, false, {"X", kEnter}, {0, kNew, 2, 3, 4, 5, 6}},
+      {"del", 1, false, {ExtendedKey(keys::kDel), kEnter}, {0, 2, 3, 4, 5, 6, kNew}},
+      {"backspace, then insert", 2, true, {Chr(keys::kBackspace), "X", kEnter}, {0, kNew, 2, 3, 4, 5, 6}},
+      {"a word deleted to the left",
+       5,
+       false,
+       {Chr(keys::kCtrlBackspace), kEnter},
+       {0, 1, 5, 6, kNew, kNew, kNew}},
+      {"a word deleted to the right", 0, false, {Chr(keys::kCtrlT), kEnter}, {3, 4, 5, 6, kNew, kNew, kNew}},
+      // The last cell typed ends the field.
+      {"edits in two places",
+       0,
+       true,
+       {ExtendedKey(keys::kRight), "X", ExtendedKey(keys::kEnd), "!"},
+       {0, kNew, 1, 2, 3, 4, kNew}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run("ab cd", 7, c.offset, c.insert, c.keys).sources, c.want);
+  }
+}
 
 TEST_F(EditFieldTest, TypingInOverwriteAndInsertMode) {
   struct Case {
