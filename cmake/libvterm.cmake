@@ -1,7 +1,7 @@
-# libvterm 0.1.4 as the target tambrix_vterm, linked statically. The shell screen's guard and its
-# shortcut follow this version's parser byte for byte, and later versions parse differently, so
-# the programs carry the very library they were written and fuzzed against and depend on no
-# shared libvterm.
+# libvterm 0.1.4 as the target tambrix_vterm, linked statically into the tests (the terminal of
+# their drivers), the benchmarks and the fuzz targets (the oracle the shadow screen is compared
+# with), never into the programs. Its known faults are tabled where the oracle is read, so the
+# very version they were tabled against is built.
 #
 # Debian 12's libvterm-dev (0.1.4) ships libvterm.a: that one serves. Where the system has another
 # version, or none, the build takes the 0.1.4 source: the tarball TAMBRIX_VTERM_TARBALL names (a
