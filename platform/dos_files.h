@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/file_stamp.h"
 
@@ -37,12 +38,6 @@ enum class OpenMode {
              // written over it at Close, with the old bytes kept in a recovery file meanwhile
              // (SaveRecovery), which puts them back if that write fails or is cut short
 };
-
-// The host operation that met an errno; a few errors mean different things for each.
-enum class HostOperation { kOpen, kRead, kWrite, kOther };
-
-// The DOS error (or critical error) that stands for a host errno.
-DosError DosErrorFromErrno(int error, HostOperation operation);
 
 struct FoundFile {
   std::string name;  // as the host spells it

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/dos_files.h"
+#include "platform/dos_error.h"
 #include "platform/file_blocks.h"
 
 namespace tambrix {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/drives.h"
 
 namespace tambrix {
