@@ -11,11 +11,13 @@
 #include "listedit/list_file_sight.h"
 #include "platform/test_drives.h"
 #include "support/capabilities.h"
+#include "support/faulty_disk.h"
 
 namespace tambrix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FaultyDisk;
 using testing_support::FolderListing;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
@@ -58,8 +60,9 @@ struct CrashSafeSaveTest : ::testing::Test {
   bool SaveKilledAfter(const List& list, std::uint64_t bytes) {
     const pid_t child = fork();
     if (child == 0) {
-      DosFiles own(drives);
-      own.KillAfterWriting(kPath, bytes);
+      FaultyDisk disk(drives);
+      disk.KillAfterWriting(kPath, bytes);
+      DosFiles own(drives, disk);
       try {
         SaveList(own, kPath, list);
       } catch (...) {

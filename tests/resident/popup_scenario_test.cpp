@@ -121,7 +121,6 @@ struct Tambrix : ResidentWorld {
   testing_support::RecordingPort printer;
 };
 
-
 bool AsksAboutAnotherWindow(const Screen& screen) {
   return std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
     return Shows(row, "List File Changed by Another Window. Overwrite?");
@@ -447,7 +446,7 @@ TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack
   Tambrix t;
   const std::string file = "one\r\ntwo\r\nthree\r\n";
   t.WriteListFile(file);
-  t.files.FailReadsAfter("C:\\tambrix.dat", 10);  // one and two
+  t.disk.FailReadsAfter("C:\\tambrix.dat", 10);  // one and two
   Screen report;
   Screen editor;
   Screen alt_x;
@@ -638,7 +637,7 @@ TEST(TambrixScenario, UnreadableListFileFailsIntoTheEditorWithoutTitleAndPanel) 
 
 TEST(TambrixScenario, FailedInstallationReportsLeavesNoSwapFileAndEndsWithAFailure) {
   Tambrix t;
-  t.files.LimitFreeSpace(100);
+  t.disk.LimitFreeSpace(100);
   Screen report;
   t.Snap(report).Enter();
   EXPECT_EQ(t.Run(), 1);
@@ -787,7 +786,7 @@ TEST(TambrixScenario, AltXOverAHiddenListFileGivesItsOwnFailureAndNoQuestion) {
 TEST(TambrixScenario, AltXOverALoadCutShortRefusesBeforeAskingAboutAnotherWriter) {
   Tambrix t;
   t.WriteListFile("one\r\ntwo\r\nthree\r\n");
-  t.files.FailReadsAfter("C:\\tambrix.dat", 10);
+  t.disk.FailReadsAfter("C:\\tambrix.dat", 10);
   Screen alt_x;
   t.ShellShows(24, "C:\\>", 5).PopUp().Enter();
   t.Then([&](Pc&) { t.WriteListFile("theirs\r\n"); });
@@ -805,9 +804,9 @@ TEST(TambrixScenario, AFailedSaveThatPutTheOldBytesBackIsNotAnotherWriter) {
   Screen report;
   Screen second;
   t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Type("longer ");
-  t.Then([&](Pc&) { t.files.LimitFreeSpace(3); });
+  t.Then([&](Pc&) { t.disk.LimitFreeSpace(3); });
   t.Extended(scan::kX).Snap(report).Enter();
-  t.Then([&](Pc&) { t.files.LimitFreeSpace(std::nullopt); });
+  t.Then([&](Pc&) { t.disk.LimitFreeSpace(std::nullopt); });
   t.Extended(scan::kX).Snap(second);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_TRUE(Shows(report[10], " This Disk is Full! ")) << report[10];

@@ -235,7 +235,7 @@ TEST(ResidentServicesTest, InstallationFailures) {
   }
   {
     Resident r;
-    r.files.LimitFreeSpace(100);
+    r.disk.LimitFreeSpace(100);
     EXPECT_EQ(r.FailureOfInstalling(), 5);
     EXPECT_FALSE(std::filesystem::exists(r.SwapPath())) << "a short write leaves no file";
     EXPECT_EQ(r.world.afterwards,

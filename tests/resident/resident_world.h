@@ -15,6 +15,7 @@
 #include "platform/resident_services.h"
 #include "platform/scan_codes.h"
 #include "platform/utf8.h"
+#include "support/faulty_disk.h"
 #include "support/temp_folder.h"
 
 namespace tambrix::testing_support {
@@ -36,7 +37,8 @@ struct ResidentWorld {
 
   TempFolder folder;
   DriveMap drives;
-  DosFiles files{drives};
+  FaultyDisk disk{drives};
+  DosFiles files{drives, disk};
   HeadlessHost host;
   Pc pc{host};
   HeadlessResidentHost world{host, pc};
