@@ -97,6 +97,21 @@ bool CopyBack(int from, int to, std::uint64_t old_size) {
   }
 }
 
+// Copies the old bytes of the file open at `from` into the new recovery file `to`, then its header,
+// each flushed. Throws DosError: a full disk as a full disk, whatever part of it did not fit.
+void Fill(int to, int from, const Header& header) {
+  bool written = true;
+  ForEachBlock(from, 0, header.old_size, [&](std::string_view block, std::uint64_t offset) {
+    written = AllZero(block) || WriteAllAt(to, block, kDataAt + static_cast<off_t>(offset));
+    return written;
+  });
+  if (!written || ftruncate(to, kDataAt + static_cast<off_t>(header.old_size)) != 0 || fsync(to) != 0 ||
+      !WriteAllAt(to, std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0) ||
+      fsync(to) != 0) {
+    throw DosErrorFromErrno(errno, HostOperation::kWrite);
+  }
+}
+
 }  // namespace
 
 SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state_folder) {
@@ -112,27 +127,14 @@ SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state
     fd_ = CreateIn(path_);
   }
   if (fd_ < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
-  auto fail = [&](int error) {
+  const Header header{
+      .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
+  try {
+    Fill(fd_, fd, header);
+  } catch (const DosError&) {
     close(fd_);
     unlink(path_.c_str());
-    throw DosErrorFromErrno(error, HostOperation::kWrite);
-  };
-  try {
-    bool written = true;
-    ForEachBlock(fd, 0, old_size_, [&](std::string_view block, std::uint64_t offset) {
-      written = AllZero(block) || WriteAllAt(fd_, block, kDataAt + static_cast<off_t>(offset));
-      return written;
-    });
-    if (!written) fail(errno);
-  } catch (const DosError&) {
-    fail(EIO);
-  }
-  Header header{
-      .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
-  if (ftruncate(fd_, kDataAt + static_cast<off_t>(old_size_)) != 0 || fsync(fd_) != 0 ||
-      !WriteAllAt(fd_, std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0) ||
-      fsync(fd_) != 0) {
-    fail(errno);
+    throw;
   }
   SyncFolder(path_.parent_path());
 }

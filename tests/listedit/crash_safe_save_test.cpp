@@ -1,14 +1,17 @@
 // Saves that a crash cuts short, list files too large to read whole, and list files that are links.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "listedit/list_file.h"
 #include "listedit/list_file_sight.h"
+#include "platform/failure.h"
 #include "platform/test_drives.h"
 #include "support/capabilities.h"
 #include "support/faulty_disk.h"
@@ -156,6 +159,51 @@ TEST_F(CrashSafeSaveTest, ARecoveryFileCutShortIsDroppedSilently) {
   EXPECT_EQ(Written(Loaded()), old);
   EXPECT_TRUE(files.TakeNotices().empty());
   EXPECT_FALSE(fs::exists(recovery));
+}
+
+// A disk too full for what a save writes, on each route a save takes: the new file beside the list,
+// the recovery file of an in-place save, the new bytes over the list itself. Each reads as a full
+// disk, and the list stays as it was. The kernel's file-size limit refuses the bytes as a full disk
+// does (EFBIG), in a child process of its own.
+TEST_F(CrashSafeSaveTest, ADiskTooFullForAnyPartOfTheSaveSaysSo) {
+  const std::string old = Numbered("entry", 1'000);
+  constexpr std::size_t kRecoveryHeader = 64;
+  const struct {
+    const char* route;
+    bool in_place;
+    std::size_t largest_file;
+  } routes[] = {
+      {"the new file beside the list", false, old.size()},
+      {"the recovery file", true, old.size() / 2},
+      {"the new bytes over the list", true, old.size() + kRecoveryHeader},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    WriteBytes(file, old);
+    if (r.in_place) fs::create_hard_link(file, c / "other.dat");
+    List longer = Loaded();
+    for (int i = 1; i <= longer.count; ++i) longer.Entry(i) += " and more";
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{r.largest_file, r.largest_file};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        SaveList(files, kPath, longer);
+      } catch (const Failure& failure) {
+        _exit(failure.code);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), failure::kDiskFull);
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(FolderListing(c).size(), r.in_place ? 2U : 1U) << "nothing left behind";
+    EXPECT_TRUE(!fs::exists(state) || FolderListing(state).empty());
+  }
 }
 
 // A list file of 64 MiB, almost all of it a hole: the load reads only what the list can hold, and
