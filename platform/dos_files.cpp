@@ -225,8 +225,10 @@ void DosFiles::FinishInterruptedSaveOf(std::string_view path) {
 }
 
 void DosFiles::FinishInterruptedSaveAt(const std::string& host) {
-  if (std::optional<std::string> said = FinishInterruptedSave(host, drives_.StateFolder())) {
-    notices_.push_back(std::move(*said));
+  InterruptedSave found = FinishInterruptedSave(host, drives_.StateFolder());
+  if (found.said) notices_.push_back(std::move(*found.said));
+  for (const fs::path& stranger : found.strangers) {
+    if (strangers_told_.insert(stranger.native()).second) strangers_.push_back(stranger.native());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,6 +120,9 @@ class DosFiles {
   // What the file services did on their own that the user should hear of (a save that a crash
   // interrupted, finished): lines for standard error, each given once.
   std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
+  // Host paths of what stood under a recovery file's name and was left alone, since this user did
+  // not make it or it is a link: each given once for as long as the services live.
+  std::vector<std::string> TakeStrangeRecoveryFiles() { return std::exchange(strangers_, {}); }
 
  private:
   struct OpenFile {
@@ -155,6 +159,8 @@ class DosFiles {
   HostFileIo& io_;
   std::map<int, OpenFile> files_;
   std::vector<std::string> notices_;
+  std::vector<std::string> strangers_;
+  std::set<std::string> strangers_told_;
   unsigned replacements_ = 0;  // numbers the temporary files of kReplace
 };
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 
 #include "listedit/list_file.h"
 #include "listedit/list_file_sight.h"
@@ -144,6 +145,79 @@ TEST_F(CrashSafeSaveTest, WhereTheListsFolderTakesNoFilesTheRecoveryFileIsInTheS
     EXPECT_TRUE(FolderListing(state).empty());
   }
   fs::permissions(c, fs::perms(0755));
+}
+
+// The list has a name in the folders of two drives (hard links). A save through one name is killed
+// while it writes over the list; a session that opens the list through the other name finishes that
+// save first, and its own save then stands, whichever name the next session reads.
+TEST_F(CrashSafeSaveTest, AnInterruptedSaveIsFinishedThroughAnyNameOfTheList) {
+  const fs::path d = tmp / "d";
+  fs::create_directory(d);
+  const DriveMap both = TestDrives(tmp, {{"TAMBRIX_DRIVE_D", d.native()}});
+  DosFiles through_d(both);
+  const std::string old = Numbered("entry", 3'000);
+  WriteBytes(file, old);
+  fs::create_hard_link(file, d / "tambrix.dat");
+
+  List edited = Loaded();
+  edited.Entry(1) = "changed through C";
+  ASSERT_TRUE(SaveKilledAfter(edited, old.size() / 2));
+
+  List other;
+  ResetList(other);
+  LoadList(through_d, "D:\\tambrix.dat", other, position);
+  EXPECT_TRUE(Written(other) == old) << "a torn list was read";
+  EXPECT_EQ(through_d.TakeNotices().size(), 1U);
+  other.Entry(2) = "saved through D";
+  SaveList(through_d, "D:\\tambrix.dat", other);
+
+  const std::string saved = Written(other);
+  EXPECT_TRUE(Written(Loaded()) == saved) << "the old list came back over the save through D";
+  EXPECT_TRUE(files.TakeNotices().empty());
+  EXPECT_TRUE(ReadBytes(d / "tambrix.dat") == saved);
+}
+
+// In a folder others may write to, someone puts a file or a link under the name of the list's
+// recovery file: it is never used, never stands in the way of a save, and is named once.
+TEST_F(CrashSafeSaveTest, WhatOthersPutUnderTheRecoveryNameIsLeftAloneAndNamed) {
+  const std::string old = Numbered("entry", 100);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  } cases[] = {
+      {"another user's file",
+       [](const fs::path& at) {
+         WriteBytes(at, "planted");
+         ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+       }},
+      {"a link", [&](const fs::path& at) { fs::create_symlink(tmp / "elsewhere", at); }},
+  };
+  for (const auto& planted : cases) {
+    SCOPED_TRACE(planted.name);
+    if (std::string(planted.name) == "another user's file" && geteuid() != 0) continue;  // needs chown
+    for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    WriteBytes(tmp / "elsewhere", "not a list");
+    WriteBytes(file, old);
+    fs::create_hard_link(file, c / "other.dat");  // so the save writes over the list in place
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    const fs::path recovery_name =
+        c / (".tambrix-recovery-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino));
+    planted.plant(recovery_name);
+
+    DosFiles own(drives);
+    List list;
+    ResetList(list);
+    LoadList(own, kPath, list, position);
+    list.Entry(1) = "changed";
+    SaveList(own, kPath, list);
+    EXPECT_EQ(ReadBytes(file), Written(list));
+    EXPECT_EQ(ReadBytes(tmp / "elsewhere"), "not a list");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(recovery_name)));
+    EXPECT_EQ(own.TakeStrangeRecoveryFiles(), std::vector<std::string>{recovery_name.native()});
+    LoadList(own, kPath, list, position);
+    EXPECT_TRUE(own.TakeStrangeRecoveryFiles().empty()) << "named once";
+  }
 }
 
 // A save that died just after writing its recovery file, before a byte of the list changed, and

@@ -27,20 +27,20 @@ struct SaveRecoveryTest : ::testing::Test {
 TEST_F(SaveRecoveryTest, TheNextReaderPutsTheOldBytesBackOrKeepsTheNewOnesWhenTheyWereWhole) {
   WriteBytes(file, "the old list, a little longer");
   ASSERT_TRUE(DieWhileSaving(file, "the new list", state));
-  ASSERT_EQ(FolderListing(tmp.path).size(), 2U);
-  std::optional<std::string> said = FinishInterruptedSave(file, state);
+  ASSERT_EQ(FolderListing(state).size(), 1U);
+  std::optional<std::string> said = FinishInterruptedSave(file, state).said;
   ASSERT_TRUE(said);
   EXPECT_NE(said->find("back as it was"), std::string::npos) << *said;
   EXPECT_EQ(ReadBytes(file), "the old list, a little longer");
-  EXPECT_EQ(FolderListing(tmp.path), std::vector<std::string>{"list.dat"});
-  EXPECT_FALSE(FinishInterruptedSave(file, state)) << "said once";
+  EXPECT_TRUE(FolderListing(state).empty());
+  EXPECT_FALSE(FinishInterruptedSave(file, state).said) << "said once";
 
   ASSERT_TRUE(DieWhileSaving(file, "the new list", state, true));
-  said = FinishInterruptedSave(file, state);
+  said = FinishInterruptedSave(file, state).said;
   ASSERT_TRUE(said);
   EXPECT_NE(said->find("new contents stay"), std::string::npos) << *said;
   EXPECT_EQ(ReadBytes(file), "the new list");
-  EXPECT_EQ(FolderListing(tmp.path), std::vector<std::string>{"list.dat"});
+  EXPECT_TRUE(FolderListing(state).empty());
 }
 
 // Another session's save that is still running holds its recovery file locked: a reader leaves it
@@ -51,14 +51,14 @@ TEST_F(SaveRecoveryTest, ASaveStillRunningIsLeftAlone) {
   {
     SaveRecovery running(file, fd, state);
     WriteAllAt(fd, "ne", 0);
-    EXPECT_FALSE(FinishInterruptedSave(file, state));
+    EXPECT_FALSE(FinishInterruptedSave(file, state).said);
     EXPECT_EQ(ReadBytes(file), "ned");
-    EXPECT_EQ(FolderListing(tmp.path).size(), 2U);
+    EXPECT_EQ(FolderListing(state).size(), 1U);
     running.PutBack(fd);
   }
   close(fd);
   EXPECT_EQ(ReadBytes(file), "old");
-  EXPECT_EQ(FolderListing(tmp.path), std::vector<std::string>{"list.dat"});
+  EXPECT_TRUE(FolderListing(state).empty());
 }
 
 }  // namespace

@@ -358,6 +358,29 @@ TEST(TambrixScenario, ASaveCutShortByACrashIsFinishedAtStartAndBeforeThePopUpRea
   EXPECT_EQ(t.ListFile(), "new one\r\n");
 }
 
+// A link someone put under the name of the list's recovery file, beside a list with a second name
+// (whose save writes over it in place): the pop-up names it in a box once, and saves past it.
+TEST(TambrixScenario, WhatIsLeftAloneUnderTheRecoveryNameIsNamedOnceAndSavesGoOn) {
+  Tambrix t;
+  const std::filesystem::path list = t.Drive("tambrix.dat");
+  t.WriteListFile("one\r\n");
+  std::filesystem::create_hard_link(list, t.Drive("other.dat"));
+  struct stat info {};
+  ASSERT_EQ(stat(list.c_str(), &info), 0);
+  const std::string name =
+      ".tambrix-recovery-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino);
+  std::filesystem::create_symlink("other.dat", t.Drive(name));
+  Screen box;
+  Screen next;
+  t.PopUp().Snap(box).Enter().Esc().Type("1").Extended(scan::kX);
+  t.PopUp().Snap(next).Esc().Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(box[10], "\xB3 Left Alone, Not Yours or a Link: " + name + " \xB3")) << box[10];
+  EXPECT_FALSE(Shows(next[10], name)) << "named once";
+  EXPECT_EQ(t.ListFile(), "1one\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(t.Drive(name)));
+}
+
 TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   Tambrix t;
   t.WriteListFile("dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi   \r\n");

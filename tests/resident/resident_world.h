@@ -25,7 +25,8 @@ namespace tambrix::testing_support {
 struct ResidentWorld {
   // The host's current directory is a folder of that name in drive C (made here), or its root.
   explicit ResidentWorld(const std::string& current_folder = "")
-      : drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}}), MakeFolder(current_folder)) {}
+      : drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}, {"HOME", home.path.native()}}),
+               MakeFolder(current_folder)) {}
 
   std::filesystem::path Drive(const std::string& name) const { return folder / name; }
   std::filesystem::path SwapPath() const { return Drive("TAMBRIX.SWP"); }
@@ -36,6 +37,7 @@ struct ResidentWorld {
   }
 
   TempFolder folder;
+  TempFolder home{"tambrix-home"};  // holds the state folder
   DriveMap drives;
   FaultyDisk disk{drives};
   DosFiles files{drives, disk};
