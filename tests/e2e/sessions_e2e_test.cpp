@@ -101,6 +101,18 @@ TEST(SessionsEndToEnd, ASwapFileLeftByAKilledSessionIsTakenOver) {
   SaveAndLeave(*next);
 }
 
+// A folder named TAMBRIX.SWP on the swap drive is no session's swap file and may not be removed:
+// the session takes the next name, and the folder stays.
+TEST(SessionsEndToEnd, AFolderUnderTheFirstSwapNameIsPassedOver) {
+  World world;
+  fs::create_directory(world.drive_c() / "TAMBRIX.SWP");
+  auto driver = StartSession(world);
+  EXPECT_TRUE(fs::is_regular_file(world.drive_c() / "TAMBRIX.S01"));
+  OpenEditor(*driver);
+  SaveAndLeave(*driver);
+  EXPECT_TRUE(fs::is_directory(world.drive_c() / "TAMBRIX.SWP"));
+}
+
 // A terminal window opened from inside a session inherits the session's environment, socket
 // included, but it is a terminal of its own: tambrix there installs its own copy.
 TEST(SessionsEndToEnd, ATerminalOpenedFromASessionInstallsItsOwnCopy) {
