@@ -14,6 +14,10 @@ namespace tambrix {
 // A DOS name as DOS keeps it: a-z upper-cased, every other byte unchanged.
 std::string DosUpperCase(std::string_view name);
 
+// Tambrix's own state folder, ${XDG_STATE_HOME:-$HOME/.local/state}/tambrix, as a path (it may not
+// exist yet); empty when neither variable is set.
+std::filesystem::path TambrixStateFolder(const Environment& environment);
+
 // Drive letters mapped to host folders, the way Wine does it:
 //   C:      TAMBRIX_DRIVE_C, else <data>/drive_c (created on first use, owner-only), where <data>
 //           is ${XDG_DATA_HOME:-$HOME/.local/share}/tambrix;
@@ -48,8 +52,7 @@ class DriveMap {
   // kept byte for byte, so the form resolves back to the same folder.
   std::string CurrentDirectory() const;
 
-  // Tambrix's own state folder, ${XDG_STATE_HOME:-$HOME/.local/state}/tambrix, as a path (it may not
-  // exist yet); empty when neither variable is set.
+  // Tambrix's own state folder (TambrixStateFolder).
   const std::filesystem::path& StateFolder() const { return state_folder_; }
 
  private:

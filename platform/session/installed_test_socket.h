@@ -18,8 +18,13 @@ namespace tambrix {
 
 inline constexpr char kSocketVariable[] = "TAMBRIX_SOCKET";
 
-// The folder for the sessions' sockets: $XDG_RUNTIME_DIR/tambrix, else /tmp/tambrix-<uid>.
+// The folder for the sessions' sockets: $XDG_RUNTIME_DIR/tambrix, else ${TMPDIR:-/tmp}/tambrix-<uid>.
+// That one lies where everyone may make folders: when something that is not a folder of this user's
+// alone (another user's folder, one that others may enter, a link) took the name first, the user's
+// own ${XDG_STATE_HOME:-~/.local/state}/tambrix/run, where nobody else can.
 std::string InstalledTestSocketFolder(const Environment& environment);
+// The same, for the trace: the folder, and why the one in the temporary folder was passed over.
+std::string InstalledTestSocketFolderNote(const Environment& environment);
 
 // Issues the call at the socket `path`. Where nobody listens there (or `path` is empty) nothing is
 // issued and `regs` stay as they are; a resident copy that does not answer within `timeout_ms` is
@@ -28,8 +33,8 @@ void CallInstalledTest(const std::string& path, RegisterImage& regs, int timeout
 
 class InstalledTestSocket {
  public:
-  // A new socket in `folder`, which is created for the owner alone; a folder that someone else
-  // owns or may enter is refused. Nothing when there is no socket to be had.
+  // A new socket in `folder`, which is created (with the folders above it) for the owner alone; a
+  // folder that someone else owns or may enter is refused. Nothing when there is no socket to be had.
   static std::optional<InstalledTestSocket> Listen(const std::string& folder);
   InstalledTestSocket(InstalledTestSocket&& other) noexcept;
   InstalledTestSocket& operator=(InstalledTestSocket&&) = delete;
