@@ -122,6 +122,7 @@ SwapNameHeld SwapFile::Create(std::string_view contents) {
     const bool whole = files_.Write(handle, contents) == contents.size();
     files_.Close(std::exchange(handle, -1));
     if (!whole) throw DosError{dos_error::kDiskFull};
+    at_death_.emplace(host_, device_, inode_);
   } catch (...) {
     files_.Abandon(handle);
     unlink(host_.c_str());  // still ours: the folder is locked
@@ -189,6 +190,7 @@ SwapFile::~SwapFile() {
 // The lock is still held here, so no other session has taken the name meanwhile.
 void SwapFile::Delete() noexcept {
   if (StillOurs()) unlink(host_.c_str());
+  at_death_.reset();
 }
 
 }  // namespace tambrix

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/removed_at_death.h"
 
 namespace tambrix {
 
@@ -58,7 +60,8 @@ class SwapFile {
   // `capacity` bytes, with `first_block` in the first half, under the first name of the sequence
   // that nothing holds. Throws SwapFileRefused (a full disk is kDiskFull, also for a short write).
   SwapFile(DosFiles& files, std::string_view first_name, std::string_view first_block, std::size_t capacity);
-  // The file goes with its session, however the session ends.
+  // The file goes with its session, however the session ends: a signal that ends the process
+  // removes it too (RemovedAtDeath).
   ~SwapFile();
   SwapFile(const SwapFile&) = delete;
   SwapFile& operator=(const SwapFile&) = delete;
@@ -91,7 +94,8 @@ class SwapFile {
   std::filesystem::path host_;
   std::uint64_t half_ = 0;
   std::uint64_t token_ = 0;
-  int lock_ = -1;  // a descriptor of the file that holds its lock
+  int lock_ = -1;                           // a descriptor of the file that holds its lock
+  std::optional<RemovedAtDeath> at_death_;  // the file goes with the process, a signal's end too
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

@@ -228,7 +228,8 @@ InstalledTestSocket::InstalledTestSocket(InstalledTestSocket&& other) noexcept
       callers_(std::move(other.callers_)),
       path_(std::move(other.path_)),
       device_(other.device_),
-      inode_(other.inode_) {}
+      inode_(other.inode_),
+      at_death_(std::move(other.at_death_)) {}
 
 InstalledTestSocket::~InstalledTestSocket() {
   if (fd_ < 0) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/removed_at_death.h"
 #include "platform/resident_services.h"
 
 namespace tambrix {
@@ -60,7 +61,12 @@ class InstalledTestSocket {
 
  private:
   InstalledTestSocket(int fd, int events, std::string path, dev_t device, ino_t inode)
-      : fd_(fd), events_(events), path_(std::move(path)), device_(device), inode_(inode) {}
+      : fd_(fd),
+        events_(events),
+        path_(std::move(path)),
+        device_(device),
+        inode_(inode),
+        at_death_(path_, device, inode) {}
   void TakeNewCallers();
 
   struct Caller;
@@ -70,6 +76,7 @@ class InstalledTestSocket {
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  RemovedAtDeath at_death_;  // a signal that ends the process takes the socket too
 };
 
 }  // namespace tambrix
