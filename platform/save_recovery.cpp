@@ -143,8 +143,14 @@ SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state
   if (fstat(fd, &info) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
   old_size_ = static_cast<std::uint64_t>(info.st_size);
   const std::string name = RecoveryName(info.st_dev, info.st_ino);
-  path_ = (OwnStateFolder(state_folder) ? state_folder : target.parent_path()) / name;
+  const bool own = OwnStateFolder(state_folder);
+  path_ = (own ? state_folder : target.parent_path()) / name;
   fd_ = CreateIn(path_);
+  // A state folder that takes no new files (a home on a read-only file system) leaves the file's own.
+  if (fd_ < 0 && own && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    path_ = target.parent_path() / name;
+    fd_ = CreateIn(path_);
+  }
   if (fd_ < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
   const Header header{
       .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
