@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/file_blocks.h"
 #include "platform/test_drives.h"
@@ -59,6 +62,44 @@ TEST_F(SaveRecoveryTest, ASaveStillRunningIsLeftAlone) {
   close(fd);
   EXPECT_EQ(ReadBytes(file), "old");
   EXPECT_TRUE(FolderListing(state).empty());
+}
+
+// A save of the same file through another of its names (a hard link in another folder) waits for
+// the running one to end before it takes the recovery file's place, rather than failing or writing
+// over the file alongside it.
+TEST_F(SaveRecoveryTest, ASaveThroughAnotherNameWaitsForTheRunningOne) {
+  WriteBytes(file, "old");
+  fs::create_directory(tmp / "other");
+  fs::create_hard_link(file, tmp / "other/list.dat");
+  // The other save runs in a process of its own, started before this one's recovery file exists
+  // (a child would share its descriptor, and with it the lock), and begins when told.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    close(go[1]);
+    char start = 0;
+    if (read(go[0], &start, 1) != 1) _exit(2);
+    const int its_fd = open((tmp / "other/list.dat").c_str(), O_RDWR);
+    try {
+      SaveRecovery its(tmp / "other/list.dat", its_fd, state);
+    } catch (const DosError&) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  close(go[0]);
+  const int fd = open(file.c_str(), O_RDWR);
+  std::optional<SaveRecovery> running(std::in_place, file, fd, state);
+  ASSERT_EQ(write(go[1], "!", 1), 1);
+  close(go[1]);
+  usleep(200'000);
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, WNOHANG), 0) << "did not wait";
+  running.reset();
+  close(fd);
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
