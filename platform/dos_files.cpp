@@ -71,8 +71,6 @@ void RemoveStaleReplacements(const fs::path& folder) {
 
 bool ReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
-bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 bool NoExtendedAttributes(int error) { return error == ENOTSUP || error == ENODATA; }
 
 // Hidden, system and archive from user.DOSATTRIB. Both writers put the attributes first as the
@@ -167,50 +165,6 @@ bool TakeOver(int fd, const std::string& target, const struct stat& old) {
 
 }  // namespace
 
-DosError DosErrorFromErrno(int error, HostOperation operation) {
-  using critical_error::kNotReady;
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EISDIR: return {dos_error::kAccessDenied};
-    case ENOENT: return {dos_error::kFileNotFound};
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return {dos_error::kPathNotFound};
-    case EMFILE:
-    case ENFILE: return {dos_error::kTooManyOpenFiles};
-    case EBADF: return {dos_error::kInvalidHandle};
-    case ENOMEM: return {dos_error::kNotEnoughMemory};
-    case EEXIST: return {dos_error::kFileExists};
-    case EBUSY:
-    case ETXTBSY: return {dos_error::kSharingViolation};
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return {dos_error::kDiskFull};
-    case EROFS: return DosError::Critical(critical_error::kWriteProtected);
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-    case ESTALE:
-    case ENOTCONN:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ETIMEDOUT: return DosError::Critical(kNotReady);
-    case EMEDIUMTYPE: return DosError::Critical(critical_error::kUnknownMedia);
-    case EBADMSG:
-    case EUCLEAN: return DosError::Critical(critical_error::kDataError);
-    case EIO:
-      switch (operation) {
-        case HostOperation::kRead: return DosError::Critical(critical_error::kReadFault);
-        case HostOperation::kWrite: return DosError::Critical(critical_error::kWriteFault);
-        default: return DosError::Critical(critical_error::kGeneralFailure);
-      }
-    default: return {dos_error::kGeneralFailure};
-  }
-}
-
 DosFiles::~DosFiles() {
   while (!files_.empty()) Abandon(files_.begin()->first);
 }
@@ -227,11 +181,7 @@ int DosFiles::Add(int fd, OpenMode mode, std::string path, std::string temporary
   OpenFile& file = files_[handle];
   file.fd = fd;
   file.mode = mode;
-  if (auto fault = read_faults_.find(path); fault != read_faults_.end()) file.readable = fault->second;
-  if (auto fault = write_faults_.find(path); fault != write_faults_.end()) {
-    file.writable = fault->second.bytes;
-    file.killed_at_fault = fault->second.kill;
-  }
+  io_.Opened(fd, path);
   file.path = std::move(path);
   file.temporary = std::move(temporary);
   return handle;
@@ -268,18 +218,6 @@ int DosFiles::Open(std::string_view path, OpenMode mode) {
   return Add(OpenOrdinaryFile(host, flags), mode, host);
 }
 
-void DosFiles::FailReadsAfter(std::string_view path, std::uint64_t bytes) {
-  read_faults_[drives_.Resolve(path).native()] = bytes;
-}
-
-void DosFiles::FailWritesAfter(std::string_view path, std::uint64_t bytes) {
-  write_faults_[drives_.Resolve(path).native()] = {.bytes = bytes, .kill = false};
-}
-
-void DosFiles::KillAfterWriting(std::string_view path, std::uint64_t bytes) {
-  write_faults_[drives_.Resolve(path).native()] = {.bytes = bytes, .kill = true};
-}
-
 void DosFiles::FinishInterruptedSaveOf(std::string_view path) {
   try {
     FinishInterruptedSaveAt(drives_.Resolve(path).native());
@@ -287,8 +225,10 @@ void DosFiles::FinishInterruptedSaveOf(std::string_view path) {
 }
 
 void DosFiles::FinishInterruptedSaveAt(const std::string& host) {
-  if (std::optional<std::string> said = FinishInterruptedSave(host, drives_.StateFolder())) {
-    notices_.push_back(std::move(*said));
+  InterruptedSave found = FinishInterruptedSave(host, drives_.StateFolder());
+  if (found.said) notices_.push_back(std::move(*found.said));
+  for (const fs::path& stranger : found.strangers) {
+    if (strangers_told_.insert(stranger.native()).second) strangers_.push_back(stranger.native());
   }
 }
 
@@ -344,12 +284,11 @@ bool DosFiles::Fill(OpenFile& file) {
     throw DosError{dos_error::kAccessDenied};
   }
   if (file.next < file.buffer.size()) return true;
-  file.buffer.resize(file.readable ? std::min<std::uint64_t>(kReadAhead, *file.readable) : kReadAhead);
+  file.buffer.resize(kReadAhead);
   file.next = 0;
-  if (file.buffer.empty()) throw DosErrorFromErrno(EIO, HostOperation::kRead);
   ssize_t got;
   do {
-    got = read(file.fd, file.buffer.data(), file.buffer.size());
+    got = io_.Read(file.fd, file.buffer.data(), file.buffer.size());
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     int error = errno;
@@ -357,7 +296,6 @@ bool DosFiles::Fill(OpenFile& file) {
     throw DosErrorFromErrno(error, HostOperation::kRead);
   }
   file.buffer.resize(static_cast<std::size_t>(got));
-  if (file.readable) *file.readable -= static_cast<std::uint64_t>(got);
   return got > 0;
 }
 
@@ -416,32 +354,21 @@ std::size_t DosFiles::Write(int handle, std::string_view bytes) {
     return bytes.size();
   }
   DropReadAhead(file);
-  return Store(file, bytes, std::nullopt, true);
+  return Store(file, bytes, std::nullopt);
 }
 
-std::size_t DosFiles::Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at, bool new_space) {
-  std::size_t room = bytes.size();
-  if (new_space && free_space_) room = std::min<std::uint64_t>(room, *free_space_);
+std::size_t DosFiles::Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at) {
   std::size_t stored = 0;
-  while (stored < room) {
-    std::size_t chunk = room - stored;
-    if (file.writable) {
-      if (*file.writable == 0 && file.killed_at_fault) raise(SIGKILL);
-      if (*file.writable == 0) throw DosErrorFromErrno(EIO, HostOperation::kWrite);
-      chunk = std::min<std::uint64_t>(chunk, *file.writable);
-    }
-    const char* from = bytes.data() + stored;
-    ssize_t put =
-        at ? pwrite(file.fd, from, chunk, *at + static_cast<off_t>(stored)) : write(file.fd, from, chunk);
+  while (stored < bytes.size()) {
+    const std::optional<off_t> here = at ? std::optional(*at + static_cast<off_t>(stored)) : std::nullopt;
+    const ssize_t put = io_.Write(file.fd, bytes.data() + stored, bytes.size() - stored, here);
     if (put < 0) {
       if (errno == EINTR) continue;
       if (DiskFull(errno)) break;
       throw DosErrorFromErrno(errno, HostOperation::kWrite);
     }
     stored += static_cast<std::size_t>(put);
-    if (file.writable) *file.writable -= static_cast<std::uint64_t>(put);
   }
-  if (new_space && free_space_) *free_space_ -= stored;
   return stored;
 }
 
@@ -477,7 +404,7 @@ std::uint64_t DosFiles::Carry(int handle, std::uint64_t from, std::uint64_t leng
         stored += block.size();  // left a hole
         return true;
       }
-      const std::size_t put = Store(file, block, std::nullopt, true);
+      const std::size_t put = Store(file, block, std::nullopt);
       stored += put;
       return put == block.size();
     });
@@ -550,14 +477,8 @@ void DosFiles::CommitInPlace(OpenFile& file) {
 
 void DosFiles::WriteOver(OpenFile& file, SaveRecovery& recovery) {
   const std::uint64_t old_size = recovery.old_size();
-  // Stores bytes at a position; those beyond the old length take new space on the disk.
   auto store = [&](std::string_view bytes, std::uint64_t at) {
-    const std::size_t over_old = at >= old_size ? 0 : std::min<std::uint64_t>(bytes.size(), old_size - at);
-    if (Store(file, bytes.substr(0, over_old), static_cast<off_t>(at), false) < over_old ||
-        Store(file, bytes.substr(over_old), static_cast<off_t>(at + over_old), true) <
-            bytes.size() - over_old) {
-      throw DosError{dos_error::kDiskFull};
-    }
+    if (Store(file, bytes, static_cast<off_t>(at)) < bytes.size()) throw DosError{dos_error::kDiskFull};
   };
   const std::string& fresh = file.pending;
   store(fresh, 0);

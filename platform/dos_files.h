@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/file_stamp.h"
+#include "platform/host_file_io.h"
 
 namespace tambrix {
 
@@ -38,12 +41,6 @@ enum class OpenMode {
              // (SaveRecovery), which puts them back if that write fails or is cut short
 };
 
-// The host operation that met an errno; a few errors mean different things for each.
-enum class HostOperation { kOpen, kRead, kWrite, kOther };
-
-// The DOS error (or critical error) that stands for a host errno.
-DosError DosErrorFromErrno(int error, HostOperation operation);
-
 struct FoundFile {
   std::string name;  // as the host spells it
   std::uint8_t attributes = 0;
@@ -58,7 +55,9 @@ struct FoundFile {
 // as Wine and Samba write it), and a name with a leading dot counts as hidden.
 class DosFiles {
  public:
-  explicit DosFiles(const DriveMap& drives) : drives_(drives) {}
+  // Reads and writes go through the host's own calls, or through `io` (where a test brings faults).
+  explicit DosFiles(const DriveMap& drives) : drives_(drives), io_(host_io_) {}
+  DosFiles(const DriveMap& drives, HostFileIo& io) : drives_(drives), io_(io) {}
   ~DosFiles();
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
@@ -115,43 +114,28 @@ class DosFiles {
   void SetAttributes(std::string_view path, std::uint8_t attributes);
   void Delete(std::string_view path);
 
-  // Test seam: a disk with this many bytes free (shared by all files); writes beyond it store
-  // what fits, as on a disk that fills up. Nothing means the host's own space.
-  void LimitFreeSpace(std::optional<std::uint64_t> bytes) { free_space_ = bytes; }
-  // Test seams: every later opening of the file at this path reads (writes) this many bytes, then
-  // fails as a disk's read (write) fault does.
-  void FailReadsAfter(std::string_view path, std::uint64_t bytes);
-  void FailWritesAfter(std::string_view path, std::uint64_t bytes);
-  // Test seam: every later opening of the file at this path writes this many bytes, then the
-  // process is killed (SIGKILL) right there, as a crash would end it.
-  void KillAfterWriting(std::string_view path, std::uint64_t bytes);
-
   // Finishes a save of the file at `path` that a crash cut short (see SaveRecovery), as every
   // opening for reading or replacing does first; any failure to find the file counts as no save.
   void FinishInterruptedSaveOf(std::string_view path);
   // What the file services did on their own that the user should hear of (a save that a crash
   // interrupted, finished): lines for standard error, each given once.
   std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
+  // Host paths of what stood under a recovery file's name and was left alone, since this user did
+  // not make it or it is a link: each given once for as long as the services live.
+  std::vector<std::string> TakeStrangeRecoveryFiles() { return std::exchange(strangers_, {}); }
 
  private:
   struct OpenFile {
     int fd = -1;
     OpenMode mode = OpenMode::kRead;
-    std::string path;                       // on the host; for kReplace the file to be replaced
-    std::string temporary;                  // kReplace: the new file beside it, where that route was taken
-    std::string pending;                    // kReplace written over the old file: the new bytes, until Close
-    std::vector<char> buffer;               // bytes read ahead
-    std::size_t next = 0;                   // next unread byte in buffer
-    std::optional<std::uint64_t> readable;  // test seams: bytes left before a read or write fault
-    std::optional<std::uint64_t> writable;
-    bool killed_at_fault = false;  // test seam: the write fault is the process's death
+    std::string path;          // on the host; for kReplace the file to be replaced
+    std::string temporary;     // kReplace: the new file beside it, where that route was taken
+    std::string pending;       // kReplace written over the old file: the new bytes, until Close
+    std::vector<char> buffer;  // bytes read ahead
+    std::size_t next = 0;      // next unread byte in buffer
     // kReplace written over the old file: the bytes of the old file that end the new ones.
     std::uint64_t carry_from = 0;
     std::uint64_t carry_length = 0;
-  };
-  struct WriteFault {
-    std::uint64_t bytes = 0;
-    bool kill = false;
   };
 
   OpenFile& File(int handle);
@@ -163,19 +147,20 @@ class DosFiles {
   // The same for a host path, noting what was done.
   void FinishInterruptedSaveAt(const std::string& host);
   // Stores bytes at the file's position, or at `at`; returns the count stored, short when the disk
-  // is full. `new_space`: whether they take space the file does not hold yet.
-  std::size_t Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at, bool new_space);
+  // is full.
+  std::size_t Store(OpenFile& file, std::string_view bytes, std::optional<off_t> at);
   void Commit(OpenFile& file);
   void CommitInPlace(OpenFile& file);
   // Writes the new bytes over the old file while `recovery` holds the old ones.
   void WriteOver(OpenFile& file, SaveRecovery& recovery);
 
   const DriveMap& drives_;
+  HostFileIo host_io_;
+  HostFileIo& io_;
   std::map<int, OpenFile> files_;
-  std::optional<std::uint64_t> free_space_;
-  std::map<std::string, std::uint64_t> read_faults_;  // host path: bytes readable before the fault
-  std::map<std::string, WriteFault> write_faults_;
   std::vector<std::string> notices_;
+  std::vector<std::string> strangers_;
+  std::set<std::string> strangers_told_;
   unsigned replacements_ = 0;  // numbers the temporary files of kReplace
 };
 

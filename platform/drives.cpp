@@ -91,6 +91,15 @@ fs::path AbsoluteFrom(const fs::path& base, const std::string& folder) {
 
 }  // namespace
 
+fs::path TambrixStateFolder(const Environment& environment) {
+  const fs::path xdg_state = environment("XDG_STATE_HOME").value_or("");
+  const std::string home = environment("HOME").value_or("");
+  // A relative XDG_STATE_HOME is invalid and ignored, as the base directory rules say.
+  if (xdg_state.is_absolute()) return xdg_state / "tambrix";
+  if (!home.empty()) return fs::path(home) / ".local" / "state" / "tambrix";
+  return {};
+}
+
 DriveMap::DriveMap(const Environment& environment, fs::path cwd) : cwd_(std::move(cwd)) {
   auto value = [&](const std::string& name) {
     std::optional<std::string> v = environment(name);
@@ -104,12 +113,7 @@ DriveMap::DriveMap(const Environment& environment, fs::path cwd) : cwd_(std::mov
   } else if (!home.empty()) {
     data_folder_ = fs::path(home) / ".local" / "share" / "tambrix";
   }
-  const fs::path xdg_state = value("XDG_STATE_HOME");
-  if (xdg_state.is_absolute()) {
-    state_folder_ = xdg_state / "tambrix";
-  } else if (!home.empty()) {
-    state_folder_ = fs::path(home) / ".local" / "state" / "tambrix";
-  }
+  state_folder_ = TambrixStateFolder(environment);
   for (char letter = 'C'; letter <= 'Y'; ++letter) {
     std::string folder = value(std::string("TAMBRIX_DRIVE_") + letter);
     if (!folder.empty()) configured_[static_cast<std::size_t>(letter - 'A')] = AbsoluteFrom(cwd_, folder);

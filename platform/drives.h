@@ -6,52 +6,17 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/dos_error.h"
 #include "platform/environment.h"
 
 namespace tambrix {
 
-// DOS error numbers (the extended error of a failed DOS call) that the file services report.
-namespace dos_error {
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kInvalidHandle = 6;
-inline constexpr int kNotEnoughMemory = 8;
-inline constexpr int kInvalidDrive = 15;
-// A failure met by the critical-error handler is reported as 19 + its critical-error number.
-inline constexpr int kFirstCritical = 19;
-inline constexpr int kGeneralFailure = 31;
-inline constexpr int kSharingViolation = 32;
-inline constexpr int kDiskFull = 39;
-inline constexpr int kFileExists = 80;
-}  // namespace dos_error
-
-// Critical-error numbers (what the critical-error handler is told).
-namespace critical_error {
-inline constexpr int kNone = -1;
-inline constexpr int kWriteProtected = 0;
-inline constexpr int kUnknownUnit = 1;
-inline constexpr int kNotReady = 2;
-inline constexpr int kDataError = 4;
-inline constexpr int kUnknownMedia = 7;
-inline constexpr int kWriteFault = 10;
-inline constexpr int kReadFault = 11;
-inline constexpr int kGeneralFailure = 12;
-}  // namespace critical_error
-
-// A failed DOS file service. The critical-error handler answers every critical error with
-// "ignore" at once, so such a failure arrives here too, with its critical-error number set.
-struct DosError {
-  int dos_error;
-  int critical_error = critical_error::kNone;
-
-  static DosError Critical(int critical) { return {dos_error::kFirstCritical + critical, critical}; }
-  friend bool operator==(const DosError&, const DosError&) = default;
-};
-
 // A DOS name as DOS keeps it: a-z upper-cased, every other byte unchanged.
 std::string DosUpperCase(std::string_view name);
+
+// Tambrix's own state folder, ${XDG_STATE_HOME:-$HOME/.local/state}/tambrix, as a path (it may not
+// exist yet); empty when neither variable is set.
+std::filesystem::path TambrixStateFolder(const Environment& environment);
 
 // Drive letters mapped to host folders, the way Wine does it:
 //   C:      TAMBRIX_DRIVE_C, else <data>/drive_c (created on first use, owner-only), where <data>
@@ -87,8 +52,7 @@ class DriveMap {
   // kept byte for byte, so the form resolves back to the same folder.
   std::string CurrentDirectory() const;
 
-  // Tambrix's own state folder, ${XDG_STATE_HOME:-$HOME/.local/state}/tambrix, as a path (it may not
-  // exist yet); empty when neither variable is set.
+  // Tambrix's own state folder (TambrixStateFolder).
   const std::filesystem::path& StateFolder() const { return state_folder_; }
 
  private:

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos_error.h"
 
 namespace tambrix {
 

@@ -159,12 +159,18 @@ bool ResidentServices::SwapIn(std::string& image) {
 bool ResidentServices::MakeSwapFile(const std::string& image) {
   try {
     swap_.emplace(files_, first_swap_name_, image, std::max(image.size(), kInterruptedBytes));
-    trace_.Note("swap",
-                [&] { return "made " + swap_->name() + ", " + std::to_string(swap_->size()) + " bytes"; });
+    trace_.Note("swap", [&] {
+      std::string made = "made " + swap_->name() + ", " + std::to_string(swap_->size()) + " bytes";
+      for (const auto& [name, held] : swap_->passed_over()) {
+        made += held == SwapNameHeld::kByFolder ? "; passed over " + name + ", a folder"
+                                                : "; passed over " + name + ", another user's file";
+      }
+      return made;
+    });
     return true;
-  } catch (const DosError& error) {
+  } catch (const SwapFileRefused& refused) {
     // Why, once, for when the terminal is the user's again.
-    std::string cause = SwapFileTrouble(files_.drives(), first_swap_name_, error);
+    std::string cause = SwapFileTrouble(files_.drives(), refused);
     trace_.Note("swap", [&] { return "not made: " + cause; });
     if (cause != swap_trouble_told_) host_.ReportAfterwards(cause);
     swap_trouble_told_ = std::move(cause);

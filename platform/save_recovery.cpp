@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos_error.h"
 #include "platform/file_blocks.h"
 
 namespace tambrix {
@@ -42,6 +43,19 @@ std::string RecoveryName(dev_t device, ino_t inode) {
   return ".tambrix-recovery-" + std::to_string(device) + "-" + std::to_string(inode);
 }
 
+// A recovery file of ours is in the way of a new one: a save of the same file through another of its
+// names is running. Waits until that save ends; false when it is not ours to wait for, or stays after
+// it (a save that died, whose old bytes could not be put back).
+bool WaitForRunningSave(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  const bool ended = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                     flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink == 0;
+  if (fd >= 0) close(fd);
+  errno = EEXIST;
+  return ended;
+}
+
 // A new recovery file under the path, owner-only and locked; -1 (errno set) when the folder takes
 // none. A reader in another session may find the file before it is locked, take it for one that a
 // crash cut short and remove it; the lock waits for that reader, and the file is made again.
@@ -49,33 +63,43 @@ std::string RecoveryName(dev_t device, ino_t inode) {
 int CreateIn(const fs::path& path) {
   for (;;) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST && WaitForRunningSave(path)) continue;
     struct stat info {};
     if (fd < 0 || flock(fd, LOCK_EX) != 0 || fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
     close(fd);
   }
 }
 
-// Tambrix's state folder, made owner-only when it is new.
-void MakeStateFolder(const fs::path& folder) {
+// Tambrix's state folder, made owner-only when it is new, where it is a folder of this user's that
+// nobody else may write to: there no one else can put a file in a recovery file's place.
+bool OwnStateFolder(const fs::path& folder) {
+  if (folder.empty()) return false;
   std::error_code ignored;
   fs::create_directories(folder.parent_path(), ignored);
   mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool CanTakeNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// What stands under a recovery file's name.
+struct Candidate {
+  int fd = -1;            // a recovery file of ours that no running save holds, opened and locked
+  bool stranger = false;  // something this user did not make, or a link: never used
+};
 
-// The recovery file of `target`'s inode in `folder`, opened and locked, when there is one that
-// this user made and no running save holds.
-int OpenIdleRecovery(const fs::path& path) {
-  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+Candidate OpenIdleRecovery(const fs::path& path) {
   struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return {};
+  if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) return {.stranger = true};
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
       flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
-    return -1;
+    return {};
   }
-  return fd;
+  return {.fd = fd};
 }
 
 bool ReadHeader(int fd, Header& header) {
@@ -97,6 +121,21 @@ bool CopyBack(int from, int to, std::uint64_t old_size) {
   }
 }
 
+// Copies the old bytes of the file open at `from` into the new recovery file `to`, then its header,
+// each flushed. Throws DosError: a full disk as a full disk, whatever part of it did not fit.
+void Fill(int to, int from, const Header& header) {
+  bool written = true;
+  ForEachBlock(from, 0, header.old_size, [&](std::string_view block, std::uint64_t offset) {
+    written = AllZero(block) || WriteAllAt(to, block, kDataAt + static_cast<off_t>(offset));
+    return written;
+  });
+  if (!written || ftruncate(to, kDataAt + static_cast<off_t>(header.old_size)) != 0 || fsync(to) != 0 ||
+      !WriteAllAt(to, std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0) ||
+      fsync(to) != 0) {
+    throw DosErrorFromErrno(errno, HostOperation::kWrite);
+  }
+}
+
 }  // namespace
 
 SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state_folder) {
@@ -104,35 +143,23 @@ SaveRecovery::SaveRecovery(const fs::path& target, int fd, const fs::path& state
   if (fstat(fd, &info) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
   old_size_ = static_cast<std::uint64_t>(info.st_size);
   const std::string name = RecoveryName(info.st_dev, info.st_ino);
-  path_ = target.parent_path() / name;
+  const bool own = OwnStateFolder(state_folder);
+  path_ = (own ? state_folder : target.parent_path()) / name;
   fd_ = CreateIn(path_);
-  if (fd_ < 0 && CanTakeNoFile(errno) && !state_folder.empty()) {
-    MakeStateFolder(state_folder);
-    path_ = state_folder / name;
+  // A state folder that takes no new files (a home on a read-only file system) leaves the file's own.
+  if (fd_ < 0 && own && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    path_ = target.parent_path() / name;
     fd_ = CreateIn(path_);
   }
   if (fd_ < 0) throw DosErrorFromErrno(errno, HostOperation::kOpen);
-  auto fail = [&](int error) {
+  const Header header{
+      .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
+  try {
+    Fill(fd_, fd, header);
+  } catch (const DosError&) {
     close(fd_);
     unlink(path_.c_str());
-    throw DosErrorFromErrno(error, HostOperation::kWrite);
-  };
-  try {
-    bool written = true;
-    ForEachBlock(fd, 0, old_size_, [&](std::string_view block, std::uint64_t offset) {
-      written = AllZero(block) || WriteAllAt(fd_, block, kDataAt + static_cast<off_t>(offset));
-      return written;
-    });
-    if (!written) fail(errno);
-  } catch (const DosError&) {
-    fail(EIO);
-  }
-  Header header{
-      .magic = kMagic, .state = kWriting, .device = info.st_dev, .inode = info.st_ino, .old_size = old_size_};
-  if (ftruncate(fd_, kDataAt + static_cast<off_t>(old_size_)) != 0 || fsync(fd_) != 0 ||
-      !WriteAllAt(fd_, std::string_view(reinterpret_cast<const char*>(&header), sizeof header), 0) ||
-      fsync(fd_) != 0) {
-    fail(errno);
+    throw;
   }
   SyncFolder(path_.parent_path());
 }
@@ -156,40 +183,44 @@ void SaveRecovery::MarkWritten() {
 
 void SaveRecovery::PutBack(int fd) noexcept { keep_ = !CopyBack(fd_, fd, old_size_); }
 
-std::optional<std::string> FinishInterruptedSave(const fs::path& target, const fs::path& state_folder) {
+InterruptedSave FinishInterruptedSave(const fs::path& target, const fs::path& state_folder) {
+  InterruptedSave found;
   struct stat info {};
-  if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return found;
   const std::string name = RecoveryName(info.st_dev, info.st_ino);
-  for (const fs::path& folder : {target.parent_path(), state_folder}) {
+  for (const fs::path& folder : {state_folder, target.parent_path()}) {
     if (folder.empty()) continue;
     const fs::path path = folder / name;
-    const int recovery = OpenIdleRecovery(path);
-    if (recovery < 0) continue;
+    const Candidate candidate = OpenIdleRecovery(path);
+    if (candidate.stranger) found.strangers.push_back(path);
+    if (candidate.fd < 0 || found.said) {
+      if (candidate.fd >= 0) close(candidate.fd);
+      continue;
+    }
+    const int recovery = candidate.fd;
     Header header;
-    std::optional<std::string> said;
     if (!ReadHeader(recovery, header) || header.device != info.st_dev || header.inode != info.st_ino) {
       unlink(path.c_str());  // cut short before the save wrote anything over the file
     } else if (header.state == kWritten) {
       unlink(path.c_str());
-      said = "tambrix: a save of " + target.native() +
-             " was interrupted after it had written the file whole; the new contents stay";
+      found.said = "tambrix: a save of " + target.native() +
+                   " was interrupted after it had written the file whole; the new contents stay";
     } else {
       const int fd = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0 && CopyBack(recovery, fd, header.old_size)) {
         unlink(path.c_str());
-        said = "tambrix: a save of " + target.native() +
-               " was interrupted; the file is back as it was before that save";
+        found.said = "tambrix: a save of " + target.native() +
+                     " was interrupted; the file is back as it was before that save";
       } else {
-        said = "tambrix: a save of " + target.native() +
-               " was interrupted, and its old contents cannot be put back now; they are kept in " +
-               path.native();
+        found.said = "tambrix: a save of " + target.native() +
+                     " was interrupted, and its old contents cannot be put back now; they are kept in " +
+                     path.native();
       }
       if (fd >= 0) close(fd);
     }
     close(recovery);
-    if (said) return said;
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace tambrix

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tambrix {
 
@@ -15,11 +16,12 @@ namespace tambrix {
 // until the new bytes are whole on the disk, so that a crash in between never leaves a torn file:
 // whoever reads the file next finishes the save (FinishInterruptedSave).
 //
-// The recovery file lies beside the file when its folder takes new files, else in the state
-// folder given; its name carries the file's device and inode numbers,
+// The recovery file lies in the user's own state folder, where nobody else can put a file in its
+// place, and where a session that opens the same file by any of its names finds it; where there is
+// no such folder, or it takes no new files, beside the file. Its name carries the file's device and inode numbers,
 // .tambrix-recovery-<device>-<inode>. It is complete and flushed before the first byte goes over the
 // old file, and stays locked (flock) while the save runs, so that another session never takes a
-// running save for one that died.
+// running save for one that died, and a save of the same file through another name waits for it.
 class SaveRecovery {
  public:
   // Copies the old bytes of the file open at `fd` (`target` on the host) into a new recovery file.
@@ -47,11 +49,18 @@ class SaveRecovery {
   bool keep_ = false;
 };
 
+struct InterruptedSave {
+  // The line for standard error that says what was done; nothing when there was nothing to finish
+  // (or a save in another session is running).
+  std::optional<std::string> said;
+  // What stands under the recovery file's name that this user did not make, or is a link: never
+  // used, left as it is.
+  std::vector<std::filesystem::path> strangers;
+};
+
 // Finishes a save of `target` that a crash interrupted, if there was one: puts the old bytes back,
-// or keeps the new ones where the save had written them whole, and removes the recovery file. The
-// line for standard error that says what was done; nothing when there was nothing to finish (or a
-// save in another session is running).
-std::optional<std::string> FinishInterruptedSave(const std::filesystem::path& target,
-                                                 const std::filesystem::path& state_folder);
+// or keeps the new ones where the save had written them whole, and removes the recovery file.
+InterruptedSave FinishInterruptedSave(const std::filesystem::path& target,
+                                      const std::filesystem::path& state_folder);
 
 }  // namespace tambrix

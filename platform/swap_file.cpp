@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -70,14 +71,27 @@ SwapFile::SwapFile(DosFiles& files, std::string_view first_name, std::string_vie
       token_(NewToken()) {
   std::string contents = Frame(first_block);
   contents.resize(2 * half_, '\0');
+  std::optional<SwapFileRefused> in_the_way;
   for (int number = 0; number < kSwapNames; ++number) {
     name_ = NumberedSwapName(first_name, number);
-    if (Create(contents)) return;
+    SwapNameHeld held = SwapNameHeld::kNot;
+    try {
+      held = Create(contents);
+    } catch (const DosError& error) {
+      throw SwapFileRefused{.name = name_, .error = error};
+    }
+    if (held == SwapNameHeld::kNot) return;
+    if (held == SwapNameHeld::kBySession) continue;
+    passed_over_.emplace_back(name_, held);
+    if (!in_the_way)
+      in_the_way = SwapFileRefused{.name = name_, .error = {dos_error::kAccessDenied}, .held = held};
   }
-  throw DosError{dos_error::kSharingViolation};
+  throw in_the_way.value_or(SwapFileRefused{.name = std::string(first_name),
+                                            .error = {dos_error::kSharingViolation},
+                                            .held = SwapNameHeld::kBySession});
 }
 
-bool SwapFile::Create(std::string_view contents) {
+SwapNameHeld SwapFile::Create(std::string_view contents) {
   const std::filesystem::path found = files_.drives().Locate(name_);
   // The folder stays locked from looking at a name until the new file under it is locked: two
   // sessions starting at once must not both take one stale name, nor one of them delete the file
@@ -85,10 +99,15 @@ bool SwapFile::Create(std::string_view contents) {
   FolderLock folder(found.parent_path());
   struct stat info {};
   if (lstat(found.c_str(), &info) == 0) {
-    if (S_ISREG(info.st_mode) && HeldByLivingSession(found)) return false;
+    if (S_ISDIR(info.st_mode)) return SwapNameHeld::kByFolder;
+    if (S_ISREG(info.st_mode) && HeldByLivingSession(found)) return SwapNameHeld::kBySession;
     // Left by a session that is gone, or a link or anything else that no session makes: the
-    // name is freed, and whatever it led to stays as it is.
-    if (unlink(found.c_str()) != 0) throw DosErrorFromErrno(errno, HostOperation::kOther);
+    // name is freed, and whatever it led to stays as it is. A file that the folder keeps for
+    // another user (its sticky bit) is no session's of ours either.
+    if (unlink(found.c_str()) != 0) {
+      if (errno == EPERM) return SwapNameHeld::kByOthersFile;
+      throw DosErrorFromErrno(errno, HostOperation::kOther);
+    }
   }
   int handle = files_.CreateHidden(name_);
   host_ = files_.drives().Locate(name_);
@@ -103,13 +122,14 @@ bool SwapFile::Create(std::string_view contents) {
     const bool whole = files_.Write(handle, contents) == contents.size();
     files_.Close(std::exchange(handle, -1));
     if (!whole) throw DosError{dos_error::kDiskFull};
+    at_death_.emplace(host_, device_, inode_);
   } catch (...) {
     files_.Abandon(handle);
     unlink(host_.c_str());  // still ours: the folder is locked
     if (lock_ >= 0) close(std::exchange(lock_, -1));
     throw;
   }
-  return true;
+  return SwapNameHeld::kNot;
 }
 
 std::string SwapFile::Frame(std::string_view block) const {
@@ -170,6 +190,7 @@ SwapFile::~SwapFile() {
 // The lock is still held here, so no other session has taken the name meanwhile.
 void SwapFile::Delete() noexcept {
   if (StillOurs()) unlink(host_.c_str());
+  at_death_.reset();
 }
 
 }  // namespace tambrix

@@ -1,7 +1,5 @@
 #include "platform/swap_file_trouble.h"
 
-#include "platform/swap_file.h"
-
 namespace tambrix {
 namespace {
 
@@ -47,8 +45,20 @@ std::string Cause(const DriveMap& drives, std::string_view name, const DosError&
 
 }  // namespace
 
-std::string SwapFileTrouble(const DriveMap& drives, std::string_view name, const DosError& error) {
-  return "tambrix: cannot create " + std::string(name) + ": " + Cause(drives, name, error);
+std::string SwapFileTrouble(const DriveMap& drives, const SwapFileRefused& refused) {
+  std::string cause;
+  switch (refused.held) {
+    case SwapNameHeld::kByFolder:
+      cause = "a folder has that name (move it away), and no later swap name is free either";
+      break;
+    case SwapNameHeld::kByOthersFile:
+      cause =
+          "another user's file has that name and may not be removed (ask them to remove it), and no "
+          "later swap name is free either";
+      break;
+    default: cause = Cause(drives, refused.name, refused.error);
+  }
+  return "tambrix: cannot create " + refused.name + ": " + cause;
 }
 
 std::string BadSwapNameTrouble(std::string_view name) {

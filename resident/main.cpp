@@ -16,6 +16,7 @@
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "platform/resident_services.h"
+#include "platform/session/installed_test_socket.h"
 #include "platform/session/session_host.h"
 #include "platform/terminal/signal_watch.h"
 #include "platform/terminal/terminal_host.h"
@@ -58,6 +59,7 @@ void Run(int argc, char** argv, Tty& tty, Outcome& outcome) {
   Pc pc(terminal);
   PowerOn(pc, environment);
   SessionHost session(terminal, pc, environment);
+  trace.Note("socket", [&] { return InstalledTestSocketFolderNote(environment); });
   ResidentServices services(pc, files, session, trace);
   outcome.status = RunTambrix(CommandTail(argc, argv), pc, files, printer, services, environment);
   outcome.standard_error = session.standard_error();

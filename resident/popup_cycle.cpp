@@ -1,5 +1,7 @@
 #include "resident/popup_cycle.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "listedit/dialogs.h"
@@ -21,11 +23,37 @@ namespace tambrix {
 namespace {
 
 constexpr int kPanelAttr = 0x3F;
+constexpr std::size_t kMaxMessage = 76;  // the widest message a box holds
 constexpr int kPanelFrameAttr = 0x5F;
 constexpr std::string_view kSelectYesNoTitle = " Select <Yes> or <No> and press ENTER ";
 constexpr std::string_view kLegend =
     " F1=Help  F2=Search  F3=Sort  F9=Print  F10=Uninstall  ESC=Abort  ALT+X=Exit  ";
 constexpr std::string_view kControlsNeedUtf8 = " Control Characters Need a UTF-8 Shell - Not Typed. ";
+
+// The box that names what stood under the list's recovery-file name and was left alone: the name
+// in the list's folder (or the state folder), its start cut where the box would be too wide.
+std::string StrangeRecoveryFileMessage(const std::string& path) {
+  constexpr std::string_view kSaid = " Left Alone, Not Yours or a Link: ";
+  std::string name = path.substr(path.rfind('/') + 1);
+  const std::size_t room = kMaxMessage - kSaid.size() - 1;
+  if (name.size() > room) name = ".." + name.substr(name.size() - room + 2);
+  return std::string(kSaid) + name + " ";
+}
+
+// A recovery file is never used unless this user made it, and never through a link: what stands
+// under its name otherwise was left as it is, and is named here once, in a box of its own.
+void TellOfStrangeRecoveryFiles(ProgramState& state) {
+  Toolkit& tk = state.tk;
+  for (const std::string& path : state.files.TakeStrangeRecoveryFiles()) {
+    state.services.trace().Note("list",
+                                [&] { return "left alone, not made by this user or a link: " + path; });
+    AlertTone(tk);
+    const ScreenImage under = SaveScreen(tk);
+    MessageBox(tk, StrangeRecoveryFileMessage(path), "");
+    WaitAnyKey(tk);
+    RestoreScreen(tk, under);
+  }
+}
 
 void SetUpPopUp(ProgramState& state, PopUp& popup) {
   Toolkit& tk = state.tk;
@@ -47,6 +75,7 @@ void SetUpPopUp(ProgramState& state, PopUp& popup) {
   }
   state.services.trace().Note(
       "list", [&] { return popup.list_file + ": " + std::to_string(popup.list.count) + " entries"; });
+  TellOfStrangeRecoveryFiles(state);
 }
 
 // The title row and the bottom panel with its legend.

@@ -9,10 +9,10 @@ inline constexpr std::string_view kTambrixUsage =
     R"(Usage: tambrix [/IGNORE]
        tambrix --help | --version
 
-Runs your shell ($SHELL, else /bin/sh) in an 80 x 25 PC-style screen with Tambrix resident over
-it: on the hot key, a pop-up list of one-line entries to browse, edit, search, sort and print,
-whose chosen entry is typed back into the shell. When the shell exits, tambrix exits with its
-status.
+Runs your shell ($SHELL, else /bin/sh) in your terminal, at its size and as it would run without
+tambrix, with Tambrix resident over it: the hot key opens an 80 x 25 PC-style pop-up around the
+cursor, with a list of one-line entries to browse, edit, search, sort and print, whose chosen
+entry is typed back into the shell. When the shell exits, tambrix exits with its status.
 
 Hot keys, while the shell runs:
   Ctrl+Alt+Space                 pop up (every terminal)
@@ -31,7 +31,8 @@ Environment:
   SHELL                        the shell to run
   TAMBRIX_DRIVE_C ... _Y       the host folder of a drive letter
   XDG_DATA_HOME                where the default drive C: lives (~/.local/share)
-  XDG_RUNTIME_DIR              where the session's socket lives
+  XDG_RUNTIME_DIR              where the session's socket lives (else TMPDIR, else /tmp)
+  XDG_STATE_HOME               where recovery files of interrupted saves go (~/.local/state)
   TAMBRIX_LPT1                 the printer: a file, a device, or |command
   COLORTERM=truecolor|24bit    the exact CGA colours
   NO_COLOR                     the monochrome adapter

@@ -15,9 +15,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
+
+#include "platform/drives.h"
 
 namespace tambrix {
 namespace {
@@ -78,12 +81,31 @@ std::optional<sockaddr_un> AddressOf(const std::string& path) {
   return address;
 }
 
-// The folder exists (made here if need be), is a real folder, is ours, and nobody else may enter.
+// A real folder (no link), ours, that nobody else may enter.
+bool OursAlone(const struct stat& info) {
+  return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
+// The folder exists (made here if need be, with the folders above it), and is ours alone.
 bool PrivateFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat info {};
-  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-         (info.st_mode & 077) == 0;
+  return lstat(folder.c_str(), &info) == 0 && OursAlone(info);
+}
+
+// The sockets' folder in the temporary folder that every user shares.
+std::string SharedTemporaryFolder(const Environment& environment) {
+  const std::string tmpdir = environment("TMPDIR").value_or("");
+  const std::string base = !tmpdir.empty() && tmpdir.front() == '/' ? tmpdir : "/tmp";
+  return base + "/tambrix-" + std::to_string(getuid());
+}
+
+// Someone else took the name before us: what is there is not a folder of ours alone.
+bool TakenByOthers(const std::string& folder) {
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && !OursAlone(info);
 }
 
 constexpr char kSocketPrefix[] = "session-";
@@ -144,7 +166,17 @@ struct InstalledTestSocket::Caller {
 std::string InstalledTestSocketFolder(const Environment& environment) {
   const std::optional<std::string> runtime = environment("XDG_RUNTIME_DIR");
   if (runtime && !runtime->empty() && runtime->front() == '/') return *runtime + "/tambrix";
-  return "/tmp/tambrix-" + std::to_string(getuid());
+  const std::string shared = SharedTemporaryFolder(environment);
+  const std::filesystem::path own = TambrixStateFolder(environment);
+  return TakenByOthers(shared) && !own.empty() ? (own / "run").native() : shared;
+}
+
+std::string InstalledTestSocketFolderNote(const Environment& environment) {
+  const std::string folder = InstalledTestSocketFolder(environment);
+  if (folder != (TambrixStateFolder(environment) / "run").native()) return "sockets in " + folder;
+  return SharedTemporaryFolder(environment) +
+         " is not a folder of this user's alone (another owner, others may enter, or a link): sockets in " +
+         folder;
 }
 
 void CallInstalledTest(const std::string& path, RegisterImage& regs, int timeout_ms) {
@@ -196,7 +228,8 @@ InstalledTestSocket::InstalledTestSocket(InstalledTestSocket&& other) noexcept
       callers_(std::move(other.callers_)),
       path_(std::move(other.path_)),
       device_(other.device_),
-      inode_(other.inode_) {}
+      inode_(other.inode_),
+      at_death_(std::move(other.at_death_)) {}
 
 InstalledTestSocket::~InstalledTestSocket() {
   if (fd_ < 0) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/removed_at_death.h"
 #include "platform/resident_services.h"
 
 namespace tambrix {
@@ -18,8 +19,13 @@ namespace tambrix {
 
 inline constexpr char kSocketVariable[] = "TAMBRIX_SOCKET";
 
-// The folder for the sessions' sockets: $XDG_RUNTIME_DIR/tambrix, else /tmp/tambrix-<uid>.
+// The folder for the sessions' sockets: $XDG_RUNTIME_DIR/tambrix, else ${TMPDIR:-/tmp}/tambrix-<uid>.
+// That one lies where everyone may make folders: when something that is not a folder of this user's
+// alone (another user's folder, one that others may enter, a link) took the name first, the user's
+// own ${XDG_STATE_HOME:-~/.local/state}/tambrix/run, where nobody else can.
 std::string InstalledTestSocketFolder(const Environment& environment);
+// The same, for the trace: the folder, and why the one in the temporary folder was passed over.
+std::string InstalledTestSocketFolderNote(const Environment& environment);
 
 // Issues the call at the socket `path`. Where nobody listens there (or `path` is empty) nothing is
 // issued and `regs` stay as they are; a resident copy that does not answer within `timeout_ms` is
@@ -28,8 +34,8 @@ void CallInstalledTest(const std::string& path, RegisterImage& regs, int timeout
 
 class InstalledTestSocket {
  public:
-  // A new socket in `folder`, which is created for the owner alone; a folder that someone else
-  // owns or may enter is refused. Nothing when there is no socket to be had.
+  // A new socket in `folder`, which is created (with the folders above it) for the owner alone; a
+  // folder that someone else owns or may enter is refused. Nothing when there is no socket to be had.
   static std::optional<InstalledTestSocket> Listen(const std::string& folder);
   InstalledTestSocket(InstalledTestSocket&& other) noexcept;
   InstalledTestSocket& operator=(InstalledTestSocket&&) = delete;
@@ -55,7 +61,12 @@ class InstalledTestSocket {
 
  private:
   InstalledTestSocket(int fd, int events, std::string path, dev_t device, ino_t inode)
-      : fd_(fd), events_(events), path_(std::move(path)), device_(device), inode_(inode) {}
+      : fd_(fd),
+        events_(events),
+        path_(std::move(path)),
+        device_(device),
+        inode_(inode),
+        at_death_(path_, device, inode) {}
   void TakeNewCallers();
 
   struct Caller;
@@ -65,6 +76,7 @@ class InstalledTestSocket {
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  RemovedAtDeath at_death_;  // a signal that ends the process takes the socket too
 };
 
 }  // namespace tambrix

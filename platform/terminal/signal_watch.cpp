@@ -12,7 +12,7 @@ namespace {
 sigset_t WatchedSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD, SIGTERM, SIGHUP, SIGINT}) sigaddset(&set, s);
+  for (int s : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
   return set;
 }
 
@@ -47,7 +47,8 @@ SignalWatch::Caught SignalWatch::Take() {
       case SIGCHLD: caught.child = true; break;
       case SIGTERM:
       case SIGHUP:
-      case SIGINT: caught.end = static_cast<int>(info.ssi_signo); break;
+      case SIGINT:
+      case SIGQUIT: caught.end = static_cast<int>(info.ssi_signo); break;
       default: break;
     }
   }

@@ -4,9 +4,10 @@ namespace tambrix {
 
 // The signals the terminal host answers in its event loop rather than in a handler: the terminal
 // was resized, the process continued after a stop, a stop was asked for, a child ended, the
-// process is to end (SIGTERM, SIGHUP, SIGINT), so that a sleeping session can end in good order.
+// process is to end (SIGTERM, SIGHUP, SIGINT, SIGQUIT), so that a session can end in good order.
 // They are blocked and read from a descriptor that poll() watches with the rest. The crash
-// signals stay with the Tty, which restores the terminal and lets them end us.
+// signals and the other ends stay with the Tty, which removes what must not outlive us, restores
+// the terminal and lets them end us.
 class SignalWatch {
  public:
   struct Caught {

@@ -8,13 +8,36 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <utility>
+
+#include "platform/removed_at_death.h"
 
 namespace tambrix {
 namespace {
 
 // What of the queue's memory stays once a backlog has gone out.
 constexpr std::size_t kKeptQueueCapacity = 64 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMBRIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMBRIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Every signal whose default is to end the process, but SIGPIPE, which the printer takes as a
+// write's error (SIGTERM, SIGHUP, SIGINT and SIGQUIT reach the handler only where no signal watch
+// takes them in the event loop). Under AddressSanitizer its own handlers report the crashes it
+// catches (a bad address, a bad access, an arithmetic fault), so those stay its own.
+constexpr int kRestoringSignals[] = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGABRT, SIGSYS, SIGTRAP,   SIGXCPU,
+    SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT,
+#ifndef TAMBRIX_ADDRESS_SANITIZER
+    SIGSEGV, SIGBUS,  SIGFPE,
+#endif
+};
 
 // A signal handler may use only what was prepared before it ran, so the one terminal that is
 // entered keeps its restore bytes and modes here. This is the only process-wide state of the
@@ -24,6 +47,7 @@ struct Emergency {
   termios modes{};
   char restore[256] = {};
   std::size_t restore_size = 0;
+  struct sigaction before[std::size(kRestoringSignals)] = {};  // what each signal did before
 };
 Emergency g_emergency;
 
@@ -34,14 +58,13 @@ void RestoreFromHandler() {
   tcsetattr(g_emergency.fd, TCSADRAIN, &g_emergency.modes);
 }
 
+// Whatever ends the process takes the files that must not outlive it, and gives the terminal back.
 void OnFatalSignal(int signal_number) {
+  RemoveFilesAtDeath();
   RestoreFromHandler();
   std::signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
-
-constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                     SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
 // The handlers see either no terminal or one whose restore bytes are complete.
 void SetEmergencyRestore(int fd, const std::string& restore) {
@@ -51,6 +74,7 @@ void SetEmergencyRestore(int fd, const std::string& restore) {
   g_emergency.fd = fd;
 }
 
+// A signal that the process was started with ignored stays ignored.
 void ArmEmergency(int fd, const termios& modes, const std::string& restore) {
   g_emergency.modes = modes;
   SetEmergencyRestore(fd, restore);
@@ -58,12 +82,18 @@ void ArmEmergency(int fd, const termios& modes, const std::string& restore) {
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
-  for (int s : kRestoringSignals) sigaction(s, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
+    struct sigaction& before = g_emergency.before[i];
+    if (sigaction(kRestoringSignals[i], nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    sigaction(kRestoringSignals[i], &action, nullptr);
+  }
 }
 
 void DisarmEmergency() {
   g_emergency.fd = -1;
-  for (int s : kRestoringSignals) std::signal(s, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
+    sigaction(kRestoringSignals[i], &g_emergency.before[i], nullptr);
+  }
 }
 
 }  // namespace

@@ -31,18 +31,23 @@ Ran RunWithoutTerminal(const std::string& program, const std::string& arguments)
 }
 
 // --help and --version answer without a terminal and end with status 0; any other argument still
-// needs the terminal, as before.
+// needs the terminal, as before. The help says the shell runs in the user's own terminal, with the
+// PC-style screen only for the pop-up.
 TEST(CommandLineEndToEnd, HelpAndVersionNeedNoTerminal) {
   const struct {
     const char* program;
     const char* arguments;
     int status;
     std::vector<std::string> shown;
+    std::vector<std::string> not_shown = {};
   } cases[] = {
       {"tambrix",
        "--help",
        0,
-       {"Usage: tambrix [/IGNORE]", "Ctrl+Alt+Space", "/IGNORE", "TAMBRIX_LPT1", "tambrix.dat"}},
+       {"Usage: tambrix [/IGNORE]", "Ctrl+Alt+Space", "/IGNORE", "TAMBRIX_LPT1", "tambrix.dat",
+        "Runs your shell ($SHELL, else /bin/sh) in your terminal", "80 x 25 PC-style pop-up",
+        "XDG_STATE_HOME"},
+       {"shell ($SHELL, else /bin/sh) in an 80 x 25"}},
       {"tambrix", "/IGNORE --version", 0, {"tambrix 1.5\n"}},
       {"tambcfg", "--help", 0, {"Usage: tambcfg", "C ... Z", "--version", "NO_COLOR", "tambrix.dat"}},
       {"tambcfg", "--version", 0, {"tambcfg 1.5\n"}},
@@ -54,6 +59,7 @@ TEST(CommandLineEndToEnd, HelpAndVersionNeedNoTerminal) {
     const Ran ran = RunWithoutTerminal(c.program, c.arguments);
     EXPECT_EQ(ran.status, c.status) << ran.out;
     for (const std::string& text : c.shown) EXPECT_NE(ran.out.find(text), std::string::npos) << ran.out;
+    for (const std::string& text : c.not_shown) EXPECT_EQ(ran.out.find(text), std::string::npos) << ran.out;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "e2e/e2e_fixture.h"
+#include "support/interrupted_save.h"
 
 namespace tambrix::e2e {
 namespace {
@@ -21,11 +22,15 @@ std::string ManyLines() {
   return bytes;
 }
 
+// The user's state folder, where an in-place save keeps its recovery file.
+fs::path StateFolder(const World& world) { return world / "home/.local/state/tambrix"; }
+
 // What a killed save left in the folder: no recovery file, one cut short before the save wrote
 // over the list (no header yet), or a whole one, written before the first byte went over the list.
 enum class Left { kNothing, kRecoveryCutShort, kRecovery };
 
 Left WhatTheSaveLeft(const fs::path& folder) {
+  if (!fs::exists(folder)) return Left::kNothing;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (!entry.path().filename().native().starts_with(".tambrix-recovery-")) continue;
     return ReadBytes(entry.path()).starts_with("Tambrix recovery") ? Left::kRecovery
@@ -78,7 +83,7 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
     kill(session->pid(), SIGKILL);
     ASSERT_TRUE(session->WaitExit());
     session.reset();
-    const Left left = WhatTheSaveLeft(world.drive_c());
+    const Left left = WhatTheSaveLeft(StateFolder(world));
     while_writing_over += left == Left::kRecovery ? 1 : 0;
 
     // A new session finishes what the killed save left, at its start, and says so where the save
@@ -90,7 +95,7 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
     const std::string read = ReadBytes(list);
     EXPECT_TRUE(read == old || read == fresh) << "a torn list of " << read.size() << " bytes";
     EXPECT_EQ(ReadBytes(other), read);
-    EXPECT_EQ(WhatTheSaveLeft(world.drive_c()), Left::kNothing);
+    EXPECT_EQ(WhatTheSaveLeft(StateFolder(world)), Left::kNothing);
   }
   RecordProperty("kills", kKills);
   RecordProperty("while_writing_over", while_writing_over);
@@ -98,6 +103,38 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
             << " while the list was written over\n";
   EXPECT_GT(while_writing_over, 0)
       << "no kill landed while the list was written over: the test proves nothing";
+}
+
+// The list has a name in the folders of two drives C: (hard links), one for each session. A save
+// through the first name dies while it writes over the list; the session on the second name
+// finishes it before it reads, and its own save then stands when a session on the first name
+// starts again.
+TEST(CrashEndToEnd, AnInterruptedSaveIsFinishedBySessionsOnAnyNameOfTheList) {
+  World world;
+  const fs::path list = world.drive_c() / "tambrix.dat";
+  const fs::path other_c = world / "other_c";
+  fs::create_directory(other_c);
+  WriteBytes(list, "old one\r\nold two\r\n");
+  fs::create_hard_link(list, other_c / "tambrix.dat");
+  ASSERT_TRUE(testing_support::DieWhileSaving(list, "torn", StateFolder(world)));
+
+  auto second = world.Start("tambrix", {{"TAMBRIX_DRIVE_C", other_c.native()}});
+  ASSERT_TRUE(second->WaitForText("$")) << second->ScreenText();
+  EXPECT_NE(second->ScreenText().find("was interrupted"), std::string::npos) << second->ScreenText();
+  second->Send(keys::kHotKeyChord);
+  ASSERT_TRUE(second->WaitForText(kActionPrompt)) << second->ScreenText();
+  second->Send(keys::kEsc);
+  ASSERT_TRUE(second->WaitForText("old one")) << second->ScreenText();
+  second->Send("Z");
+  ASSERT_TRUE(second->WaitForText("Zold one")) << second->ScreenText();
+  second->Send(keys::kAltX);
+  ASSERT_TRUE(second->WaitFor([&] { return ReadBytes(list) == "Zold one\r\nold two\r\n"; }))
+      << ReadBytes(list);
+
+  auto first = world.Start("tambrix");
+  ASSERT_TRUE(first->WaitForText("$")) << first->ScreenText();
+  EXPECT_EQ(first->ScreenText().find("was interrupted"), std::string::npos) << first->ScreenText();
+  EXPECT_EQ(ReadBytes(list), "Zold one\r\nold two\r\n");
 }
 
 // The swap file removed, then cut short, under a sleeping session: each next hot key pops up as

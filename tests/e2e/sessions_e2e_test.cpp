@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -101,6 +102,18 @@ TEST(SessionsEndToEnd, ASwapFileLeftByAKilledSessionIsTakenOver) {
   SaveAndLeave(*next);
 }
 
+// A folder named TAMBRIX.SWP on the swap drive is no session's swap file and may not be removed:
+// the session takes the next name, and the folder stays.
+TEST(SessionsEndToEnd, AFolderUnderTheFirstSwapNameIsPassedOver) {
+  World world;
+  fs::create_directory(world.drive_c() / "TAMBRIX.SWP");
+  auto driver = StartSession(world);
+  EXPECT_TRUE(fs::is_regular_file(world.drive_c() / "TAMBRIX.S01"));
+  OpenEditor(*driver);
+  SaveAndLeave(*driver);
+  EXPECT_TRUE(fs::is_directory(world.drive_c() / "TAMBRIX.SWP"));
+}
+
 // A terminal window opened from inside a session inherits the session's environment, socket
 // included, but it is a terminal of its own: tambrix there installs its own copy.
 TEST(SessionsEndToEnd, ATerminalOpenedFromASessionInstallsItsOwnCopy) {
@@ -110,6 +123,34 @@ TEST(SessionsEndToEnd, ATerminalOpenedFromASessionInstallsItsOwnCopy) {
   ASSERT_TRUE(fs::exists(socket));
   auto inner = StartSession(world, {{"TAMBRIX_SOCKET", socket.native()}});
   EXPECT_TRUE(fs::exists(world.drive_c() / "TAMBRIX.S01"));
+}
+
+// Without XDG_RUNTIME_DIR the sockets' folder lies in the temporary folder, where anyone may make it
+// first. Where another user did (or, for a user who cannot give a folder away, a link stands there),
+// the socket goes to the user's own state folder, the trace says so, and tambrix started in the
+// session still finds the resident copy.
+TEST(SessionsEndToEnd, AFolderInTmpTakenByAnotherUserLeavesTheInstalledTestWorking) {
+  World world;
+  fs::create_directory(world / "tmp");
+  const fs::path taken = world / ("tmp/tambrix-" + std::to_string(getuid()));
+  if (geteuid() == 0) {
+    fs::create_directory(taken);
+    ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+  } else {
+    fs::create_directory_symlink(world / "work", taken);
+  }
+  const fs::path trace = world / "trace.txt";
+  auto driver = StartSession(
+      world,
+      {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", (world / "tmp").native()}, {"TAMBRIX_TRACE", trace.native()}});
+  driver->Send("tambrix\r");
+  EXPECT_TRUE(driver->WaitForText("Tambrix(tm) Already Installed!")) << driver->ScreenText();
+  EXPECT_FALSE(fs::exists(world.drive_c() / "TAMBRIX.S01")) << "a second copy installed";
+  const fs::path own = world / "home/.local/state/tambrix/run";
+  EXPECT_TRUE(fs::exists(own / ("session-" + std::to_string(driver->pid()) + ".sock")));
+  EXPECT_NE(ReadBytes(trace).find(" socket: " + taken.native() + " is not a folder of this user's alone"),
+            std::string::npos)
+      << ReadBytes(trace);
 }
 
 // The failure box, and once the terminal is the user's again, the cause and what to do.

@@ -8,6 +8,14 @@
 
 #include "e2e/e2e_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMBRIX_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMBRIX_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace tambrix::e2e {
 namespace {
 
@@ -346,12 +354,20 @@ TEST(TambrixEndToEnd, TheTraceFollowsAPopUpCycle) {
 }
 
 // However it is ended from outside, asleep or under a pop-up, the terminal gets its modes back
-// and the session takes its swap file and its installed-test socket with it.
+// and the session takes its swap file and its installed-test socket with it: in good order for the
+// signals that ask it to end, from the handler for a crash and the other signals that end it
+// (under AddressSanitizer, a crash is the sanitizer's to report).
 TEST(TambrixEndToEnd, SignalsThatEndTambrixRestoreTheTerminal) {
   const struct {
     int signal_number;
     bool popped_up;
-  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGTERM, true}};
+  } cases[] = {
+      {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},  {SIGQUIT, false},
+      {SIGTERM, true},  {SIGQUIT, true}, {SIGABRT, false}, {SIGUSR1, true},
+#ifndef TAMBRIX_UNDER_ADDRESS_SANITIZER
+      {SIGSEGV, false},
+#endif
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal_number
                                     << (c.popped_up ? " under the pop-up" : ""));

@@ -1,21 +1,27 @@
 // Saves that a crash cuts short, list files too large to read whole, and list files that are links.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 
 #include "listedit/list_file.h"
 #include "listedit/list_file_sight.h"
+#include "platform/failure.h"
 #include "platform/test_drives.h"
 #include "support/capabilities.h"
+#include "support/faulty_disk.h"
 
 namespace tambrix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FaultyDisk;
 using testing_support::FolderListing;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
@@ -58,8 +64,9 @@ struct CrashSafeSaveTest : ::testing::Test {
   bool SaveKilledAfter(const List& list, std::uint64_t bytes) {
     const pid_t child = fork();
     if (child == 0) {
-      DosFiles own(drives);
-      own.KillAfterWriting(kPath, bytes);
+      FaultyDisk disk(drives);
+      disk.KillAfterWriting(kPath, bytes);
+      DosFiles own(drives, disk);
       try {
         SaveList(own, kPath, list);
       } catch (...) {
@@ -140,6 +147,79 @@ TEST_F(CrashSafeSaveTest, WhereTheListsFolderTakesNoFilesTheRecoveryFileIsInTheS
   fs::permissions(c, fs::perms(0755));
 }
 
+// The list has a name in the folders of two drives (hard links). A save through one name is killed
+// while it writes over the list; a session that opens the list through the other name finishes that
+// save first, and its own save then stands, whichever name the next session reads.
+TEST_F(CrashSafeSaveTest, AnInterruptedSaveIsFinishedThroughAnyNameOfTheList) {
+  const fs::path d = tmp / "d";
+  fs::create_directory(d);
+  const DriveMap both = TestDrives(tmp, {{"TAMBRIX_DRIVE_D", d.native()}});
+  DosFiles through_d(both);
+  const std::string old = Numbered("entry", 3'000);
+  WriteBytes(file, old);
+  fs::create_hard_link(file, d / "tambrix.dat");
+
+  List edited = Loaded();
+  edited.Entry(1) = "changed through C";
+  ASSERT_TRUE(SaveKilledAfter(edited, old.size() / 2));
+
+  List other;
+  ResetList(other);
+  LoadList(through_d, "D:\\tambrix.dat", other, position);
+  EXPECT_TRUE(Written(other) == old) << "a torn list was read";
+  EXPECT_EQ(through_d.TakeNotices().size(), 1U);
+  other.Entry(2) = "saved through D";
+  SaveList(through_d, "D:\\tambrix.dat", other);
+
+  const std::string saved = Written(other);
+  EXPECT_TRUE(Written(Loaded()) == saved) << "the old list came back over the save through D";
+  EXPECT_TRUE(files.TakeNotices().empty());
+  EXPECT_TRUE(ReadBytes(d / "tambrix.dat") == saved);
+}
+
+// In a folder others may write to, someone puts a file or a link under the name of the list's
+// recovery file: it is never used, never stands in the way of a save, and is named once.
+TEST_F(CrashSafeSaveTest, WhatOthersPutUnderTheRecoveryNameIsLeftAloneAndNamed) {
+  const std::string old = Numbered("entry", 100);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  } cases[] = {
+      {"another user's file",
+       [](const fs::path& at) {
+         WriteBytes(at, "planted");
+         ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+       }},
+      {"a link", [&](const fs::path& at) { fs::create_symlink(tmp / "elsewhere", at); }},
+  };
+  for (const auto& planted : cases) {
+    SCOPED_TRACE(planted.name);
+    if (std::string(planted.name) == "another user's file" && geteuid() != 0) continue;  // needs chown
+    for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    WriteBytes(tmp / "elsewhere", "not a list");
+    WriteBytes(file, old);
+    fs::create_hard_link(file, c / "other.dat");  // so the save writes over the list in place
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    const fs::path recovery_name =
+        c / (".tambrix-recovery-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino));
+    planted.plant(recovery_name);
+
+    DosFiles own(drives);
+    List list;
+    ResetList(list);
+    LoadList(own, kPath, list, position);
+    list.Entry(1) = "changed";
+    SaveList(own, kPath, list);
+    EXPECT_EQ(ReadBytes(file), Written(list));
+    EXPECT_EQ(ReadBytes(tmp / "elsewhere"), "not a list");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(recovery_name)));
+    EXPECT_EQ(own.TakeStrangeRecoveryFiles(), std::vector<std::string>{recovery_name.native()});
+    LoadList(own, kPath, list, position);
+    EXPECT_TRUE(own.TakeStrangeRecoveryFiles().empty()) << "named once";
+  }
+}
+
 // A save that died just after writing its recovery file, before a byte of the list changed, and
 // one that died after the list was whole: neither says anything wrong or changes the list.
 TEST_F(CrashSafeSaveTest, ARecoveryFileCutShortIsDroppedSilently) {
@@ -153,6 +233,51 @@ TEST_F(CrashSafeSaveTest, ARecoveryFileCutShortIsDroppedSilently) {
   EXPECT_EQ(Written(Loaded()), old);
   EXPECT_TRUE(files.TakeNotices().empty());
   EXPECT_FALSE(fs::exists(recovery));
+}
+
+// A disk too full for what a save writes, on each route a save takes: the new file beside the list,
+// the recovery file of an in-place save, the new bytes over the list itself. Each reads as a full
+// disk, and the list stays as it was. The kernel's file-size limit refuses the bytes as a full disk
+// does (EFBIG), in a child process of its own.
+TEST_F(CrashSafeSaveTest, ADiskTooFullForAnyPartOfTheSaveSaysSo) {
+  const std::string old = Numbered("entry", 1'000);
+  constexpr std::size_t kRecoveryHeader = 64;
+  const struct {
+    const char* route;
+    bool in_place;
+    std::size_t largest_file;
+  } routes[] = {
+      {"the new file beside the list", false, old.size()},
+      {"the recovery file", true, old.size() / 2},
+      {"the new bytes over the list", true, old.size() + kRecoveryHeader},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    for (const std::string& name : FolderListing(c)) fs::remove(c / name);
+    WriteBytes(file, old);
+    if (r.in_place) fs::create_hard_link(file, c / "other.dat");
+    List longer = Loaded();
+    for (int i = 1; i <= longer.count; ++i) longer.Entry(i) += " and more";
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{r.largest_file, r.largest_file};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        SaveList(files, kPath, longer);
+      } catch (const Failure& failure) {
+        _exit(failure.code);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), failure::kDiskFull);
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(FolderListing(c).size(), r.in_place ? 2U : 1U) << "nothing left behind";
+    EXPECT_TRUE(!fs::exists(state) || FolderListing(state).empty());
+  }
 }
 
 // A list file of 64 MiB, almost all of it a hole: the load reads only what the list can hold, and

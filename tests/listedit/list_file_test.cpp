@@ -10,12 +10,14 @@
 #include "listedit/list_file_sight.h"
 #include "platform/failure.h"
 #include "platform/test_drives.h"
+#include "support/faulty_disk.h"
 #include "support/list_texts.h"
 
 namespace tambrix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FaultyDisk;
 using testing_support::FolderListing;
 using testing_support::KeepsExtendedAttributes;
 using testing_support::ReadBytes;
@@ -52,7 +54,8 @@ struct ListFileTest : ::testing::Test {
   TempFolder tmp;
   fs::path gone = tmp / "gone";
   DriveMap drives = TestDrives(tmp, {{"TAMBRIX_DRIVE_D", gone.native()}});
-  DosFiles files{drives};
+  FaultyDisk disk{drives};
+  DosFiles files{drives, disk};
   fs::path c = drives.Root('C');
   fs::path file = c / "tambrix.dat";
   static constexpr char kPath[] = "C:\\tambrix.dat";
@@ -250,8 +253,8 @@ TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
   std::vector<Case> cases = {
       {"read-only", [&] { fs::permissions(file, fs::perms(0444)); }, kPath, 75,
        " Invalid Path or Filename Used. "},
-      {"full disk", [&] { files.LimitFreeSpace(20); }, kPath, 61, " This Disk is Full! "},
-      {"no free byte", [&] { files.LimitFreeSpace(0); }, kPath, 61, " This Disk is Full! "},
+      {"full disk", [&] { disk.LimitFreeSpace(20); }, kPath, 61, " This Disk is Full! "},
+      {"no free byte", [&] { disk.LimitFreeSpace(0); }, kPath, 61, " This Disk is Full! "},
       {"not ready", [] {}, "D:\\tambrix.dat", 71, " An Unknown Error# 71 Has Occured. "},
       {"no drive", [] {}, "Q:\\tambrix.dat", 68, " An Unknown Error# 68 Has Occured. "},
       {"above the root", [] {}, "C:\\..\\tambrix.dat", 76, " Invalid Path or Filename Used. "},
@@ -272,7 +275,7 @@ TEST_F(ListFileTest, FailedSavesKeepTheOldFileByteForByte) {
     chmod(c.c_str(), 0700);
     WriteBytes(file, old);
     fs::permissions(file, fs::perms(0644));
-    files.LimitFreeSpace(std::nullopt);
+    disk.LimitFreeSpace(std::nullopt);
     t.arrange();
     const int code = FailureOf([&] { SaveList(files, t.path, edited); });
     EXPECT_EQ(code, t.code);
@@ -301,15 +304,15 @@ TEST_F(ListFileTest, FailedSavesOverAFileWithOtherLinksPutTheOldBytesBack) {
     int code;
   };
   const Case cases[] = {
-      {"a disk too full for the longer list", [&] { files.LimitFreeSpace(5); }, 61},
-      {"a write fault part-way", [&] { files.FailWritesAfter(kPath, 5); }, 72},
+      {"a disk too full for the longer list", [&] { disk.LimitFreeSpace(5); }, 61},
+      {"a write fault part-way", [&] { disk.FailWritesAfter(kPath, 5); }, 72},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     for (const std::string& name : FolderListing(c)) fs::remove(c / name);
     WriteBytes(file, kThreeEntryFile);
     fs::create_hard_link(file, c / "other.dat");
-    files.LimitFreeSpace(std::nullopt);
+    disk.LimitFreeSpace(std::nullopt);
     t.arrange();
     EXPECT_EQ(FailureOf([&] { SaveList(files, kPath, edited); }), t.code);
     EXPECT_EQ(ReadBytes(file), kThreeEntryFile);

@@ -13,11 +13,13 @@
 
 #include "platform/test_drives.h"
 #include "support/capabilities.h"
+#include "support/faulty_disk.h"
 
 namespace tambrix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FaultyDisk;
 using testing_support::FolderListing;
 using testing_support::KeepsExtendedAttributes;
 using testing_support::ReadBytes;
@@ -28,7 +30,8 @@ using testing_support::WriteBytes;
 struct DosFilesTest : ::testing::Test {
   TempFolder tmp;
   DriveMap drives = TestDrives(tmp);
-  DosFiles files{drives};
+  FaultyDisk disk{drives};
+  DosFiles files{drives, disk};
   fs::path c = drives.Root('C');
 
   mode_t Mode(const fs::path& file) {
@@ -383,7 +386,7 @@ TEST_F(DosFilesTest, AReplacementRemovesTheLeftoversOfDeadWriters) {
 }
 
 TEST_F(DosFilesTest, AFullDiskStoresWhatFitsAndSaysHowMuch) {
-  files.LimitFreeSpace(10);
+  disk.LimitFreeSpace(10);
   int handle = files.Open("C:\\a.dat", OpenMode::kWrite);
   EXPECT_EQ(files.Write(handle, "123456"), 6u);
   EXPECT_EQ(files.Write(handle, "789abcdef"), 4u);

@@ -358,6 +358,29 @@ TEST(TambrixScenario, ASaveCutShortByACrashIsFinishedAtStartAndBeforeThePopUpRea
   EXPECT_EQ(t.ListFile(), "new one\r\n");
 }
 
+// A link someone put under the name of the list's recovery file, beside a list with a second name
+// (whose save writes over it in place): the pop-up names it in a box once, and saves past it.
+TEST(TambrixScenario, WhatIsLeftAloneUnderTheRecoveryNameIsNamedOnceAndSavesGoOn) {
+  Tambrix t;
+  const std::filesystem::path list = t.Drive("tambrix.dat");
+  t.WriteListFile("one\r\n");
+  std::filesystem::create_hard_link(list, t.Drive("other.dat"));
+  struct stat info {};
+  ASSERT_EQ(stat(list.c_str(), &info), 0);
+  const std::string name =
+      ".tambrix-recovery-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino);
+  std::filesystem::create_symlink("other.dat", t.Drive(name));
+  Screen box;
+  Screen next;
+  t.PopUp().Snap(box).Enter().Esc().Type("1").Extended(scan::kX);
+  t.PopUp().Snap(next).Esc().Extended(scan::kX);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(box[10], "\xB3 Left Alone, Not Yours or a Link: " + name + " \xB3")) << box[10];
+  EXPECT_FALSE(Shows(next[10], name)) << "named once";
+  EXPECT_EQ(t.ListFile(), "1one\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(t.Drive(name)));
+}
+
 TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   Tambrix t;
   t.WriteListFile("dir /w  // wide listing\r\ncd \\|dir\r\n//note\r\necho hi   \r\n");
@@ -446,7 +469,7 @@ TEST(TambrixScenario, ALoadCutShortKeepsWhatItReadAndNeverSavesButStillHandsBack
   Tambrix t;
   const std::string file = "one\r\ntwo\r\nthree\r\n";
   t.WriteListFile(file);
-  t.files.FailReadsAfter("C:\\tambrix.dat", 10);  // one and two
+  t.disk.FailReadsAfter("C:\\tambrix.dat", 10);  // one and two
   Screen report;
   Screen editor;
   Screen alt_x;
@@ -666,7 +689,7 @@ TEST(TambrixScenario, UnreadableListFileFailsIntoTheEditorWithoutTitleAndPanel) 
 
 TEST(TambrixScenario, FailedInstallationReportsLeavesNoSwapFileAndEndsWithAFailure) {
   Tambrix t;
-  t.files.LimitFreeSpace(100);
+  t.disk.LimitFreeSpace(100);
   Screen report;
   t.Snap(report).Enter();
   EXPECT_EQ(t.Run(), 1);
@@ -871,7 +894,7 @@ TEST(TambrixScenario, AltXOverAHiddenListFileGivesItsOwnFailureAndNoQuestion) {
 TEST(TambrixScenario, AltXOverALoadCutShortRefusesBeforeAskingAboutAnotherWriter) {
   Tambrix t;
   t.WriteListFile("one\r\ntwo\r\nthree\r\n");
-  t.files.FailReadsAfter("C:\\tambrix.dat", 10);
+  t.disk.FailReadsAfter("C:\\tambrix.dat", 10);
   Screen alt_x;
   t.ShellShows(24, "C:\\>", 5).PopUp().Enter();
   t.Then([&](Pc&) { t.WriteListFile("theirs\r\n"); });
@@ -889,9 +912,9 @@ TEST(TambrixScenario, AFailedSaveThatPutTheOldBytesBackIsNotAnotherWriter) {
   Screen report;
   Screen second;
   t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Type("longer ");
-  t.Then([&](Pc&) { t.files.LimitFreeSpace(3); });
+  t.Then([&](Pc&) { t.disk.LimitFreeSpace(3); });
   t.Extended(scan::kX).Snap(report).Enter();
-  t.Then([&](Pc&) { t.files.LimitFreeSpace(std::nullopt); });
+  t.Then([&](Pc&) { t.disk.LimitFreeSpace(std::nullopt); });
   t.Extended(scan::kX).Snap(second);
   EXPECT_EQ(t.Run(), 0);
   EXPECT_TRUE(Shows(report[10], " This Disk is Full! ")) << report[10];

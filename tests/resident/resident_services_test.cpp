@@ -235,7 +235,7 @@ TEST(ResidentServicesTest, InstallationFailures) {
   }
   {
     Resident r;
-    r.files.LimitFreeSpace(100);
+    r.disk.LimitFreeSpace(100);
     EXPECT_EQ(r.FailureOfInstalling(), 5);
     EXPECT_FALSE(std::filesystem::exists(r.SwapPath())) << "a short write leaves no file";
     EXPECT_EQ(r.world.afterwards,
@@ -258,6 +258,13 @@ TEST(ResidentServicesTest, InstallationFailures) {
     EXPECT_EQ(r.FailureOfInstalling(), 55);
     EXPECT_FALSE(std::filesystem::exists(r.SwapPath()));
     EXPECT_EQ(r.world.afterwards, "tambrix: cannot install while a file is still open\n");
+  }
+  {
+    Resident r;  // a folder in the way: the next name is taken, silently
+    std::filesystem::create_directory(r.SwapPath());
+    EXPECT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
+    EXPECT_TRUE(std::filesystem::is_regular_file(r.Drive("TAMBRIX.S01")));
+    EXPECT_EQ(r.world.afterwards, "");
   }
   {
     Resident r;  // lower case is upper-cased, and the file created under that name
@@ -294,6 +301,10 @@ TEST(ResidentServicesTest, ASwapFileThatFailsIsMadeAnewAtTheNextWake) {
         std::filesystem::remove(swap);
         std::filesystem::create_symlink("elsewhere", swap);
       },
+      [](const std::filesystem::path& swap) {  // the next name is taken
+        std::filesystem::remove(swap);
+        std::filesystem::create_directory(swap);
+      },
   };
   for (const auto& damage : damages) {
     Resident r;
@@ -304,8 +315,10 @@ TEST(ResidentServicesTest, ASwapFileThatFailsIsMadeAnewAtTheNextWake) {
     EXPECT_EQ(r.image, "the state the program went to sleep with");
     EXPECT_EQ(r.world.standard_error, "");
     EXPECT_TRUE(r.services.Armed());
-    EXPECT_FALSE(std::filesystem::is_symlink(r.SwapPath())) << "made anew, never through a link";
-    EXPECT_EQ(PermissionBits(r.SwapPath()), 0600);
+    const std::filesystem::path made =
+        std::filesystem::is_directory(r.SwapPath()) ? r.Drive("TAMBRIX.S01") : r.SwapPath();
+    EXPECT_FALSE(std::filesystem::is_symlink(made)) << "made anew, never through a link";
+    EXPECT_EQ(PermissionBits(made), 0600);
     // And it serves the wakes after.
     ASSERT_EQ(r.SleepUntilHotKey(), WakeReason::kHotKey);
     EXPECT_EQ(r.world.standard_error, "");

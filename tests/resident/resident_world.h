@@ -15,6 +15,7 @@
 #include "platform/resident_services.h"
 #include "platform/scan_codes.h"
 #include "platform/utf8.h"
+#include "support/faulty_disk.h"
 #include "support/temp_folder.h"
 
 namespace tambrix::testing_support {
@@ -24,7 +25,8 @@ namespace tambrix::testing_support {
 struct ResidentWorld {
   // The host's current directory is a folder of that name in drive C (made here), or its root.
   explicit ResidentWorld(const std::string& current_folder = "")
-      : drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}}), MakeFolder(current_folder)) {}
+      : drives(FixedEnvironment({{"TAMBRIX_DRIVE_C", folder.path.native()}, {"HOME", home.path.native()}}),
+               MakeFolder(current_folder)) {}
 
   std::filesystem::path Drive(const std::string& name) const { return folder / name; }
   std::filesystem::path SwapPath() const { return Drive("TAMBRIX.SWP"); }
@@ -35,8 +37,10 @@ struct ResidentWorld {
   }
 
   TempFolder folder;
+  TempFolder home{"tambrix-home"};  // holds the state folder
   DriveMap drives;
-  DosFiles files{drives};
+  FaultyDisk disk{drives};
+  DosFiles files{drives, disk};
   HeadlessHost host;
   Pc pc{host};
   HeadlessResidentHost world{host, pc};

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 
 #include "support/temp_folder.h"
@@ -163,11 +164,56 @@ TEST_F(InstalledTestSocketTest, SocketsOfSessionsThatDiedAreRemovedAtStart) {
 }
 
 TEST(InstalledTestSocketFolderTest, TheRuntimeFolderElseOneOfTheUsersOwnInTmp) {
+  const std::string tmp = "/tmp/tambrix-" + std::to_string(getuid());
   EXPECT_EQ(InstalledTestSocketFolder(FixedEnvironment({{"XDG_RUNTIME_DIR", "/run/user/7"}})),
             "/run/user/7/tambrix");
-  EXPECT_EQ(InstalledTestSocketFolder(FixedEnvironment({{"XDG_RUNTIME_DIR", "relative"}})),
-            "/tmp/tambrix-" + std::to_string(getuid()));
-  EXPECT_EQ(InstalledTestSocketFolder(FixedEnvironment({})), "/tmp/tambrix-" + std::to_string(getuid()));
+  if (!fs::exists(fs::symlink_status(tmp))) {  // the machine's own /tmp, as it is
+    EXPECT_EQ(InstalledTestSocketFolder(FixedEnvironment({{"XDG_RUNTIME_DIR", "relative"}})), tmp);
+    EXPECT_EQ(InstalledTestSocketFolder(FixedEnvironment({})), tmp);
+  }
+}
+
+// Without a runtime folder the sockets go to the temporary folder everyone shares, where anyone may
+// take the name first. What is there and not a folder of ours alone is refused, and the sockets go
+// to the user's own state folder instead, where the installed test works as ever.
+TEST(InstalledTestSocketFolderTest, AFolderInTmpThatIsNotOursAloneIsPassedOver) {
+  testing_support::TempFolder tmp("tambrix-tmpdir");
+  const fs::path shared = tmp / ("tambrix-" + std::to_string(getuid()));
+  const fs::path own = tmp / "home/.local/state/tambrix/run";
+  const Environment environment =
+      FixedEnvironment({{"TMPDIR", tmp.path.native()}, {"HOME", (tmp / "home").native()}});
+  const auto make_shared = [&](fs::perms perms) {
+    fs::create_directory(shared);
+    fs::permissions(shared, perms);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    fs::path folder;
+  } cases[] = {
+      {"nobody's yet", [] {}, shared},
+      {"ours alone", [&] { make_shared(fs::perms::owner_all); }, shared},
+      {"ours, others may enter", [&] { make_shared(fs::perms(0755)); }, own},
+      {"a link to a folder of ours", [&] { fs::create_directory_symlink(tmp.path, shared); }, own},
+      {"another user's",
+       [&] {
+         make_shared(fs::perms::owner_all);
+         ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
+       },
+       own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's" && geteuid() != 0) continue;  // needs chown
+    fs::remove_all(tmp / "home");
+    fs::remove(shared);  // a link, or an empty folder
+    c.take();
+    ASSERT_EQ(InstalledTestSocketFolder(environment), c.folder.native());
+    EXPECT_TRUE(InstalledTestSocketFolderNote(environment).ends_with("sockets in " + c.folder.native()));
+    std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(c.folder.native());
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(fs::path(socket->path()).parent_path(), c.folder);
+  }
 }
 
 }  // namespace
