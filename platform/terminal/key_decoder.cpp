@@ -625,9 +625,12 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
         out.push_back(NamedKey(*key, mod::kShift));
       } else if (number <= 1 && (key = Lookup(kCsiLetterKeys, final_byte))) {
         out.push_back(NamedKey(*key, mods, kind));
+      } else if (final_byte == 'R') {
+        out.push_back(Marker(EventKind::kReport, seq));  // a cursor position report
       } else {
-        // A cursor position report or anything else that is not a key.
-        out.push_back(Marker(EventKind::kReport, seq));
+        // None of our questions is answered so: a key sent as an editing function (st's Insert
+        // is CSI 4 h).
+        out.push_back(Marker(EventKind::kUnnamedKey));
       }
   }
   if (kitty_all_keys_) {

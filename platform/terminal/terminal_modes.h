@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@ struct CursorPosition {
   int row = 0;
   int column = 0;
   friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
+
+// Which of Tambrix's keyboard modes may have changed the bytes the terminal sends for keys now.
+enum class KeyboardChange : std::uint8_t {
+  kNone,             // none: the terminal sends its own legacy forms
+  kModifyOtherKeys,  // xterm's modifyOtherKeys: some modified keys come as CSI 27 ; m ; code ~
+  kKittyProtocol,    // the kitty protocol: every key comes in its forms
 };
 
 // Every mode Tambrix switches on in the user's terminal, how each is undone, and what the
