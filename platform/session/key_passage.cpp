@@ -18,7 +18,14 @@ bool ChangedByOurMode(std::string_view bytes) {
 
 bool IsKeyPress(const KeyEvent& event) {
   return event.kind == EventKind::kPress || event.kind == EventKind::kRepeat ||
-         event.kind == EventKind::kUnnamedKey;
+         event.kind == EventKind::kUnnamedKey || event.kind == EventKind::kHotKeyChord;
+}
+
+KeyEvent CtrlAltSpace() {
+  KeyEvent chord;
+  chord.ch = U' ';
+  chord.mods = mod::kCtrl | mod::kAlt;
+  return chord;
 }
 
 // Whether a key's bytes are as the bare terminal sends them.
@@ -44,7 +51,7 @@ void PassKeyToShell(ShellKeyEncoder& encoder, const KeyEvent& event, KeyboardCha
              modes.mouse_encoding == MouseEncoding::kSgr) {
     encoder.SendAsSent(event.bytes);
   } else {
-    SendKeyToShell(encoder, event);
+    SendKeyToShell(encoder, event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
   }
 }
 

@@ -15,7 +15,7 @@ namespace tambrix {
 // that arrive after the pop-up, before the terminal has left that mode. A mouse report passes as
 // it came where the program asked for the SGR encoding the terminal is kept in; other reports,
 // pastes and focus changes go through the encoder, which writes them in the form the program
-// asked for or drops them.
+// asked for or drops them. The hot-key chord is the shell's only where no copy is armed.
 void PassKeyToShell(ShellKeyEncoder& encoder, const KeyEvent& event, KeyboardChange change);
 
 }  // namespace tambrix

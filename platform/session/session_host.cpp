@@ -12,7 +12,7 @@
 #include "platform/display/cp437.h"
 #include "platform/pc.h"
 #include "platform/resident_services.h"
-#include "platform/session/key_to_shell.h"
+#include "platform/session/key_passage.h"
 #include "platform/session/relay.h"
 #include "platform/session/typed_bios_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
@@ -28,13 +28,6 @@ namespace {
 // How much of the shell's output one turn of the loop takes, so that keys and frames keep
 // coming under a flood.
 constexpr std::size_t kReadBudget = 64 * 1024;
-
-KeyEvent CtrlAltSpace() {
-  KeyEvent chord;
-  chord.ch = U' ';
-  chord.mods = mod::kCtrl | mod::kAlt;
-  return chord;
-}
 
 }  // namespace
 
@@ -77,6 +70,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
   awake_ = false;
+  terminal_.tty().SetPopUpKeyboard(false);
   FollowTerminalSize();
   TellScreenOfTerminal();
   // The pop-up's region gets the shell's cells back, then the terminal the shell's modes; what
@@ -156,7 +150,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     // that a copy started inside it gets its hot key.
     went("the shell (disarmed)");
     terminal_.keyboard().FollowShift(pc_, event);
-    SendKeyToShell(session_->key_encoder(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
+    PassToShell(event);
     return;
   }
   if (event.kind == EventKind::kHotKeyChord) {
@@ -178,14 +172,18 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
       return;  // a hot key with a scan code is swallowed
     }
   }
-  if (const std::optional<int> step = HistoryStep(event, session_->screen().rows())) {
+  if (const std::optional<int> step = HistoryStep(event, session_->screen().rows(), history_.Active())) {
     went("the scrollback view");
     ShowHistory(*step);
     return;
   }
   if (history_.Active() && LeavesHistory(event)) ShowLive();
   went("the shell");
-  SendKeyToShell(session_->key_encoder(), event);
+  PassToShell(event);
+}
+
+void SessionHost::PassToShell(const KeyEvent& event) {
+  PassKeyToShell(session_->key_encoder(), event, terminal_.tty().modes().keyboard_change());
 }
 
 // The history view takes the terminal's picture while it lasts; the PC's display stays the live
@@ -332,6 +330,7 @@ void SessionHost::PrepareWake() {
   transcript_.clear();
   // A wake held for a bigger terminal showed its message over the screen: the renderer knows it.
   if (!std::exchange(wake_held_, false)) TakeTerminalForDrawing();
+  terminal_.tty().SetPopUpKeyboard(true);
   awake_ = true;
 }
 
