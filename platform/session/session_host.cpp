@@ -44,6 +44,8 @@ SessionHost::~SessionHost() {
 
 void SessionHost::Start() {
   if (session_) return;
+  // The terminal is the shell's first: the pop-up's keyboard waits for the first wake.
+  terminal_.tty().SetPopUpKeyboard(false);
   terminal_.Enter();
   const std::string folder = InstalledTestSocketFolder(environment_);
   if (std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(folder)) {
