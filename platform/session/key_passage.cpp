@@ -43,12 +43,11 @@ bool AsTheTerminalSends(const KeyEvent& event, KeyboardChange change) {
 
 void PassKeyToShell(ShellKeyEncoder& encoder, const KeyEvent& event, KeyboardChange change) {
   const ShellModes& modes = encoder.modes();
+  const bool sgr_mouse_asked = event.kind == EventKind::kMouse && modes.mouse != MouseTracking::kNone &&
+                               modes.mouse_encoding == MouseEncoding::kSgr;
   // An event without bytes of its own shares its sequence with the one before it (a kitty key
   // that typed two characters): that sequence was encoded again, and so is this one.
-  if (IsKeyPress(event) && AsTheTerminalSends(event, change)) {
-    encoder.SendAsSent(event.bytes);
-  } else if (event.kind == EventKind::kMouse && modes.mouse != MouseTracking::kNone &&
-             modes.mouse_encoding == MouseEncoding::kSgr) {
+  if ((IsKeyPress(event) && AsTheTerminalSends(event, change)) || sgr_mouse_asked) {
     encoder.SendAsSent(event.bytes);
   } else {
     SendKeyToShell(encoder, event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);

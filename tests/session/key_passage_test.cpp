@@ -48,10 +48,7 @@ TEST(KeyPassageTest, TheShellGetsTheBareTerminalsBytes) {
       {"xterm",
        "xterm-256color",
        {"\x1b[H\x1b[F\x1bOH\x1bOF", "\x1b[2~\x1b[3~\x1b[5;2~\x1b[3;5~", kXtermFunctionKeys, kXtermArrows,
-        "\x1b"
-        "b\x1b"
-        "B\x1b."
-        "\r\x08\x7f\x1b\x7f"}},
+        "\033b\033B\033.\r\x08\x7f\x1b\x7f"}},
       {"xterm, modifyOtherKeys set by the user",
        "xterm-256color",
        {"\x1b[27;5;13~\x1b[27;5;9~\x1b[27;6;65~"}},
@@ -61,26 +58,16 @@ TEST(KeyPassageTest, TheShellGetsTheBareTerminalsBytes) {
        {"\x1b[7~\x1b[8~\x1b[2~\x1b[3~\x1b[7$\x1b[8^\x1b[3@",
         "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"
         "\x1b[25~\x1b[23$\x1b[24^",
-        "\x1b[a\x1b[b\x1b[c\x1b[d\x1bOa\x1bOb\x1bOc\x1bOd\x1b\x1b[A\x1b\x1b[D\x1b\x1b[a",
-        "\x1b"
-        "b\r\x08"}},
+        "\x1b[a\x1b[b\x1b[c\x1b[d\x1bOa\x1bOb\x1bOc\x1bOd\x1b\x1b[A\x1b\x1b[D\x1b\x1b[a", "\033b\r\x08"}},
       {"VTE",
        "xterm-256color",
-       {"\x1b[H\x1b[F\x1b[2~\x1b[3~", kXtermFunctionKeys, kXtermArrows,
-        "\x1b"
-        "b\r\x08"}},
-      {"st",
-       "st-256color",
-       {"\x1b[H\x1b[4~\x1b[4h\x1b[P", kXtermFunctionKeys, kXtermArrows,
-        "\x1b"
-        "b\r\x7f"}},
+       {"\x1b[H\x1b[F\x1b[2~\x1b[3~", kXtermFunctionKeys, kXtermArrows, "\033b\r\x08"}},
+      {"st", "st-256color", {"\x1b[H\x1b[4~\x1b[4h\x1b[P", kXtermFunctionKeys, kXtermArrows, "\033b\r\x7f"}},
       {"Linux console",
        "linux",
        {"\x1b[1~\x1b[4~\x1b[2~\x1b[3~",
         "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[25~",
-        "\x1b[A\x1b[B\x1b[C\x1b[D",
-        "\x1b"
-        "b\r\x08"}},
+        "\x1b[A\x1b[B\x1b[C\x1b[D", "\033b\r\x08"}},
   };
   for (const TerminalKeys& terminal : terminals) {
     std::string all;
@@ -128,13 +115,7 @@ TEST(KeyPassageTest, KittyProtocolKeysBecomeEachTerminalsLegacyForms) {
       {"Ctrl+Left, Shift+Up, Alt+Down", "\x1b[1;5D\x1b[1;2A\x1b[1;3B", "\x1b[1;5D\x1b[1;2A\x1b[1;3B",
        "\x1b[1;5D\x1b[1;2A\x1b[1;3B", "\x1b[1;5D\x1b[1;2A\x1b[1;3B"},
       {"Up released", "\x1b[1;1:3A", "", "", ""},
-      {"Alt+b", "\x1b[98;3u",
-       "\x1b"
-       "b",
-       "\x1b"
-       "b",
-       "\x1b"
-       "b"},
+      {"Alt+b", "\x1b[98;3u", "\033b", "\033b", "\033b"},
       {"Ctrl+c", "\x1b[99;5u", "\x03", "\x03", "\x03"},
       {"Enter, Ctrl+Enter", "\x1b[13u\x1b[13;5u", "\r\r", "\r\x1b[27;5;13~", "\r\r"},
       {"Ctrl+Backspace", "\x1b[127;5u", "\x08", "\x08", "\x08"},
