@@ -6,24 +6,20 @@
 namespace tambrix {
 namespace {
 
-
 std::uint64_t Oldest(const Scrollback& scrollback) { return scrollback.pushed() - scrollback.size(); }
 
 }  // namespace
 
-std::optional<int> HistoryStep(const KeyEvent& event, int rows) {
+std::optional<int> HistoryStep(const KeyEvent& event, int rows, bool open) {
   constexpr std::uint8_t kLocks = mod::kCapsLock | mod::kNumLock;
-  if ((event.kind != EventKind::kPress && event.kind != EventKind::kRepeat) ||
-      (event.mods & ~kLocks) != mod::kShift) {
-    return std::nullopt;
-  }
-  switch (event.key) {
-    case Key::kPageUp: return -(rows - 1);
-    case Key::kPageDown: return rows - 1;
-    case Key::kUp: return -1;
-    case Key::kDown: return 1;
-    default: return std::nullopt;
-  }
+  if (event.kind != EventKind::kPress && event.kind != EventKind::kRepeat) return std::nullopt;
+  const std::uint8_t mods = event.mods & ~kLocks;
+  if (mods == mod::kShift && event.key == Key::kPageUp) return -(rows - 1);
+  if (!open) return std::nullopt;
+  if (mods == mod::kShift && event.key == Key::kPageDown) return rows - 1;
+  if (mods == 0 && event.key == Key::kUp) return -1;
+  if (mods == 0 && event.key == Key::kDown) return 1;
+  return std::nullopt;
 }
 
 bool LeavesHistory(const KeyEvent& event) {

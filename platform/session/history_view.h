@@ -9,10 +9,11 @@
 
 namespace tambrix {
 
-// How far a key moves the history view over a screen of `rows` rows: Shift+PgUp and Shift+PgDn
-// a page less a line, Shift+Up and Shift+Down a line (negative is back in time); nothing for any
-// other key.
-std::optional<int> HistoryStep(const KeyEvent& event, int rows);
+// How far a key moves the history view over a screen of `rows` rows (negative is back in time):
+// Shift+PgUp opens it and pages back, a page less a line; once it is `open`, Shift+PgDn pages
+// forward and Up and Down move a line. Nothing for any other key, which is the shell's: Shift+Up
+// and Shift+Down always are.
+std::optional<int> HistoryStep(const KeyEvent& event, int rows, bool open);
 
 // True for what reaches the shell as input, and so returns the terminal to the live screen;
 // modifier keys pressed on their own, releases and mouse motion do not.

@@ -1,6 +1,7 @@
 #include "platform/session/key_forms.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,9 @@ constexpr KeyNames kKeyNames[] = {
 };
 static_assert(std::size(kKeyNames) == kFormKeyCount);
 constexpr std::string_view kBackTabName = "kcbt";
+// The terminals, by the stem of their TERM, that send Enter, Tab and Esc with modifiers in
+// modifyOtherKeys' form without being asked.
+constexpr std::string_view kModifiedOtherKeysTerms[] = {"foot"};
 constexpr std::string_view kXtermBackTab = "\x1b[Z";
 
 std::string NumberedName(std::string_view stem, int parameter) {
@@ -124,6 +128,9 @@ KeyForms ReadKeyForms(const std::string& term) {
   const std::vector<std::string> names = CapabilityNames();
   const TerminfoStrings strings = ReadTerminfoStrings(term, names).value_or(TerminfoStrings());
   KeyForms forms;
+  forms.modified_other_keys = std::any_of(
+      std::begin(kModifiedOtherKeysTerms), std::end(kModifiedOtherKeysTerms),
+      [&](std::string_view stem) { return term == stem || term.starts_with(std::string(stem) + "-"); });
   const std::string_view back_tab = Lookup(strings, kBackTabName);
   forms.back_tab = back_tab.empty() ? kXtermBackTab : back_tab;
   for (const KeyNames& key : kKeyNames) {

@@ -26,6 +26,10 @@ struct KeyForms {
   // in the entry's form, which is the one for application cursor keys.
   std::array<std::array<std::string, kModifierParameters>, kFormKeyCount> keys;
   std::string back_tab;  // Shift+Tab
+  // Enter, Tab and Esc with modifiers other than Alt alone (and Shift alone on Tab) as xterm's
+  // modifyOtherKeys writes them, CSI 27 ; m ; code ~, which some terminals (foot) send by
+  // default; terminfo has no word for these keys.
+  bool modified_other_keys = false;
 };
 
 // The key forms of `term`'s terminfo entry. Where the entry lacks a key, and for a TERM the system

@@ -12,7 +12,7 @@
 #include "platform/display/cp437.h"
 #include "platform/pc.h"
 #include "platform/resident_services.h"
-#include "platform/session/key_to_shell.h"
+#include "platform/session/key_passage.h"
 #include "platform/session/relay.h"
 #include "platform/session/typed_bios_keystrokes.h"
 #include "platform/terminal/bios_keys.h"
@@ -29,13 +29,6 @@ namespace {
 // coming under a flood.
 constexpr std::size_t kReadBudget = 64 * 1024;
 
-KeyEvent CtrlAltSpace() {
-  KeyEvent chord;
-  chord.ch = U' ';
-  chord.mods = mod::kCtrl | mod::kAlt;
-  return chord;
-}
-
 }  // namespace
 
 SessionHost::SessionHost(TerminalHost& terminal, Pc& pc, Environment environment)
@@ -51,6 +44,8 @@ SessionHost::~SessionHost() {
 
 void SessionHost::Start() {
   if (session_) return;
+  // The terminal is the shell's first: the pop-up's keyboard waits for the first wake.
+  terminal_.tty().SetPopUpKeyboard(false);
   terminal_.Enter();
   const std::string folder = InstalledTestSocketFolder(environment_);
   if (std::optional<InstalledTestSocket> socket = InstalledTestSocket::Listen(folder)) {
@@ -77,6 +72,7 @@ std::optional<int> SessionHost::RunAsleep(ResidentServices& services) {
   services_ = &services;
   Start();
   awake_ = false;
+  terminal_.tty().SetPopUpKeyboard(false);
   FollowTerminalSize();
   TellScreenOfTerminal();
   // The pop-up's region gets the shell's cells back, then the terminal the shell's modes; what
@@ -156,7 +152,7 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
     // that a copy started inside it gets its hot key.
     went("the shell (disarmed)");
     terminal_.keyboard().FollowShift(pc_, event);
-    SendKeyToShell(session_->key_encoder(), event.kind == EventKind::kHotKeyChord ? CtrlAltSpace() : event);
+    PassToShell(event);
     return;
   }
   if (event.kind == EventKind::kHotKeyChord) {
@@ -178,14 +174,18 @@ void SessionHost::HandleKey(ResidentServices& services, const KeyEvent& event) {
       return;  // a hot key with a scan code is swallowed
     }
   }
-  if (const std::optional<int> step = HistoryStep(event, session_->screen().rows())) {
+  if (const std::optional<int> step = HistoryStep(event, session_->screen().rows(), history_.Active())) {
     went("the scrollback view");
     ShowHistory(*step);
     return;
   }
   if (history_.Active() && LeavesHistory(event)) ShowLive();
   went("the shell");
-  SendKeyToShell(session_->key_encoder(), event);
+  PassToShell(event);
+}
+
+void SessionHost::PassToShell(const KeyEvent& event) {
+  PassKeyToShell(session_->key_encoder(), event, terminal_.tty().modes().keyboard_change());
 }
 
 // The history view takes the terminal's picture while it lasts; the PC's display stays the live
@@ -332,6 +332,7 @@ void SessionHost::PrepareWake() {
   transcript_.clear();
   // A wake held for a bigger terminal showed its message over the screen: the renderer knows it.
   if (!std::exchange(wake_held_, false)) TakeTerminalForDrawing();
+  terminal_.tty().SetPopUpKeyboard(true);
   awake_ = true;
 }
 

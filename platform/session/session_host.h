@@ -25,12 +25,11 @@ struct KeyEvent;
 // banner. While Tambrix sleeps, the terminal draws the shell's output itself, as the table of
 // sequences passes it on, and the shadow screen follows it; keys go to the shell, the hot key
 // wakes the program, the installed-test socket is answered, the keystroke queue is typed into
-// the shell on the PC's timer, and Shift with PgUp, PgDn, Up and Down shows the shell's
-// scrollback. At a wake the PC's display becomes the image of the 80 x 25 region around the
-// shell's cursor, and the terminal shows the PC there over the shell's screen; when it goes, the
-// region is drawn back from the shadow screen and the terminal gets the shell's modes back.
-// While the program is awake or the history view is open the shell is not read: its output
-// waits in the PTY.
+// the shell on the PC's timer, and Shift+PgUp shows the shell's scrollback. Every other key
+// reaches the shell in the terminal's own bytes. At a wake the PC's display becomes the image of the 80 x 25
+// region around the shell's cursor, and the terminal shows the PC there over the shell's screen; when it
+// goes, the region is drawn back from the shadow screen and the terminal gets the shell's modes back. While
+// the program is awake or the history view is open the shell is not read: its output waits in the PTY.
 class SessionHost : public ResidentHost {
  public:
   SessionHost(TerminalHost& terminal, Pc& pc, Environment environment);
@@ -59,6 +58,8 @@ class SessionHost : public ResidentHost {
  private:
   void Start();
   void HandleKey(ResidentServices& services, const KeyEvent& event);
+  // A key, paste or report Tambrix does not take: as the terminal sent it where it can.
+  void PassToShell(const KeyEvent& event);
   // The shift flags changed while the program sleeps: the held hot key's turn.
   void ShiftChanged(ResidentServices& services);
   // The hot key as if its modifiers went down and up again with `flags`.

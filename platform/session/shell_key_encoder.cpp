@@ -1,5 +1,7 @@
 #include "platform/session/shell_key_encoder.h"
 
+#include <string>
+
 #include "platform/session/mouse_reports.h"
 #include "platform/utf8.h"
 
@@ -73,6 +75,7 @@ void ShellKeyEncoder::SendCharacter(char32_t ch, std::uint8_t mods) {
 void ShellKeyEncoder::SendKey(Key key, std::uint8_t mods) {
   mods &= kCountedModifiers;
   if (IsFormKey(key)) return SendFormKey(key, mods);
+  if (forms_.modified_other_keys && SendModifiedOtherKey(key, mods)) return;
   // Enter, Tab, Backspace, Esc and the keypad have legacy forms with fewer modifiers: Ctrl and
   // Shift leave them alone but for Shift+Tab and Ctrl+Backspace, and Alt puts ESC in front.
   const std::string_view enter = modes_.newline ? "\r\n" : "\r";
@@ -102,6 +105,20 @@ void ShellKeyEncoder::SendKey(Key key, std::uint8_t mods) {
   if (bytes.empty()) return;
   if ((mods & mod::kAlt) != 0) queue_ += kEsc;
   queue_ += bytes;
+}
+
+bool ShellKeyEncoder::SendModifiedOtherKey(Key key, std::uint8_t mods) {
+  const bool legacy = mods == 0 || mods == mod::kAlt || (key == Key::kTab && mods == mod::kShift);
+  if (legacy) return false;
+  int code = 0;
+  switch (key) {
+    case Key::kEnter: code = '\r'; break;
+    case Key::kTab: code = '\t'; break;
+    case Key::kEscape: code = kEsc; break;
+    default: return false;
+  }
+  queue_ += "\x1b[27;" + std::to_string(ModifierParameter(mods)) + ";" + std::to_string(code) + "~";
+  return true;
 }
 
 // terminfo writes a key's form for the mode its entry's keypad-transmit string sets; a terminal

@@ -41,9 +41,16 @@ class ShellKeyEncoder {
   void SendMouse(const MouseReport& report, std::uint8_t mods);
   // Sent only where the shell's program has asked for focus reports.
   void SendFocus(bool focused);
+  // Bytes of the real terminal that are already in the form the shell's terminal sends.
+  void SendAsSent(std::string_view bytes) { queue_ += bytes; }
+
+  const ShellModes& modes() const { return modes_; }
 
  private:
   void SendFormKey(Key key, std::uint8_t mods);
+  // Enter, Tab or Esc in the modifyOtherKeys form of a terminal that sends it unasked; false
+  // where the key keeps its legacy form.
+  bool SendModifiedOtherKey(Key key, std::uint8_t mods);
   void ReleaseHeldButtons(int modifiers, const MouseReport& report);
   void SendMouseReport(int code, const MouseReport& report, bool released);
 

@@ -133,6 +133,13 @@ KeyEvent Marker(EventKind kind, std::string_view text = {}) {
   return e;
 }
 
+// Pasted text is its own bytes.
+KeyEvent Pasted(std::string_view text) {
+  KeyEvent e = Marker(EventKind::kPaste, text);
+  e.bytes = text;
+  return e;
+}
+
 bool IsKey(const KeyEvent& e) {
   return e.kind == EventKind::kPress || e.kind == EventKind::kRepeat || e.kind == EventKind::kRelease;
 }
@@ -333,6 +340,7 @@ std::size_t KeyDecoder::Process(bool final, std::vector<KeyEvent>& out) {
       const std::size_t first = out.size();
       used = DecodeOne(in.substr(pos), final, out);
       TakeHotKeyChords(out, first);
+      if (out.size() > first) out[first].bytes = in.substr(pos, used);
     }
     if (used == 0) break;
     pos += used;
@@ -346,14 +354,15 @@ std::size_t KeyDecoder::Process(bool final, std::vector<KeyEvent>& out) {
 std::size_t KeyDecoder::PasteBytes(std::string_view in, std::vector<KeyEvent>& out) {
   const std::size_t end = in.find(kPasteEndBytes);
   if (end != std::string_view::npos) {
-    if (end > 0) out.push_back(Marker(EventKind::kPaste, in.substr(0, end)));
+    if (end > 0) out.push_back(Pasted(in.substr(0, end)));
     out.push_back(Marker(EventKind::kPasteEnd));
+    out.back().bytes = kPasteEndBytes;
     in_paste_ = false;
     return end + kPasteEndBytes.size();
   }
   const std::size_t held = std::max(HeldPasteEndPrefix(in), IncompleteUtf8Tail(in));
   const std::size_t take = in.size() - held;
-  if (take > 0) out.push_back(Marker(EventKind::kPaste, in.substr(0, take)));
+  if (take > 0) out.push_back(Pasted(in.substr(0, take)));
   return take;
 }
 
@@ -429,6 +438,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view in, bool final, std::vecto
 
 std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final, std::vector<KeyEvent>& out) {
   if (in.size() > 2 && in[2] == 'M') return DecodeOlderMouse(in, final, out);
+  if (in.size() > 2 && in[2] == '[') return DecodeConsoleFunctionKey(in, final, out);
   for (std::size_t i = 2; i < in.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(in[i]);
     if (byte >= 0x40 && byte <= 0x7E) {
@@ -448,6 +458,20 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final, std::vector<K
     return in.size();
   }
   // Not a sequence after all: the user typed Alt+[ and whatever follows is keys of its own.
+  out.push_back(CharKey(U'[', mod::kAlt));
+  return 2;
+}
+
+// ESC [ [ A to E: the Linux console's F1 to F5. Anything else after ESC [ [ is Alt+[ and the
+// keys typed after it.
+std::size_t KeyDecoder::DecodeConsoleFunctionKey(std::string_view in, bool final,
+                                                 std::vector<KeyEvent>& out) {
+  constexpr std::size_t kLength = 4;
+  if (in.size() < kLength && !final) return 0;
+  if (in.size() >= kLength && in[3] >= 'A' && in[3] <= 'E') {
+    out.push_back(NamedKey(static_cast<Key>(static_cast<int>(Key::kF1) + (in[3] - 'A'))));
+    return kLength;
+  }
   out.push_back(CharKey(U'[', mod::kAlt));
   return 2;
 }
@@ -569,7 +593,8 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
       } else if (IsPrivateUse(number)) {
         EmitCodeKey(number, 0, 0, mods, kind, nullptr, out);
       } else if (number != kPasteEndNumber) {
-        out.push_back(Marker(EventKind::kReport, seq));
+        // No answer to our questions ends in '~': this is a key we have no name for.
+        out.push_back(Marker(EventKind::kUnnamedKey));
       }
       break;
     case '$':
@@ -600,9 +625,12 @@ void KeyDecoder::InterpretCsi(std::string_view seq, std::vector<KeyEvent>& out) 
         out.push_back(NamedKey(*key, mod::kShift));
       } else if (number <= 1 && (key = Lookup(kCsiLetterKeys, final_byte))) {
         out.push_back(NamedKey(*key, mods, kind));
+      } else if (final_byte == 'R') {
+        out.push_back(Marker(EventKind::kReport, seq));  // a cursor position report
       } else {
-        // A cursor position report or anything else that is not a key.
-        out.push_back(Marker(EventKind::kReport, seq));
+        // None of our questions is answered so: a key sent as an editing function (st's Insert
+        // is CSI 4 h).
+        out.push_back(Marker(EventKind::kUnnamedKey));
       }
   }
   if (kitty_all_keys_) {

@@ -11,12 +11,12 @@
 
 namespace tambrix {
 
-// Turns the bytes a terminal sends into key events. It reads the legacy xterm/VT and rxvt
-// sequences, xterm's modifyOtherKeys form, the kitty keyboard protocol, bracketed paste, and mouse
-// (SGR and the older byte form) and focus reports, in whatever pieces the reads deliver them: an
-// incomplete sequence or UTF-8 character is held back until the rest arrives. A held-back ESC that
-// nothing follows becomes the Esc key once the escape time-out has run out (Deadline, Expire), or
-// at once when the next byte cannot continue a sequence. ESC in front of a key is Alt.
+// Turns the bytes a terminal sends into key events, each with the bytes it came in. It reads the
+// legacy xterm/VT, rxvt and Linux console sequences, xterm's modifyOtherKeys form, the kitty keyboard
+// protocol, bracketed paste, and mouse (SGR and the older byte form) and focus reports, in whatever pieces
+// the reads deliver them: an incomplete sequence or UTF-8 character is held back until the rest arrives. A
+// held-back ESC that nothing follows becomes the Esc key once the escape time-out has run out (Deadline,
+// Expire), or at once when the next byte cannot continue a sequence. ESC in front of a key is Alt.
 class KeyDecoder {
  public:
   static constexpr int kDefaultEscapeTimeoutMs = 50;
@@ -56,6 +56,7 @@ class KeyDecoder {
   std::size_t DecodeOne(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::size_t DecodeEscape(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::size_t DecodeCsi(std::string_view in, bool final, std::vector<KeyEvent>& out);
+  std::size_t DecodeConsoleFunctionKey(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::size_t DecodeOlderMouse(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::optional<std::size_t> DecodeStatusAnswer(std::string_view in, bool final, std::vector<KeyEvent>& out);
   std::optional<std::size_t> DecodeColourAnswer(std::string_view in, bool final, std::vector<KeyEvent>& out);

@@ -21,6 +21,7 @@ enum class EventKind : std::uint8_t {
   kFocusOut,       // and lost it
   kKeyboardFlags,  // reply to the keyboard protocol query: `value` holds the flags in force
   kReport,         // any other report of the terminal (device attributes, modes): `text` holds it
+  kUnnamedKey,     // a key in the form CSI number ~ that has no name here (F13 and up): its bytes only
 };
 
 enum class Key : std::uint8_t {
@@ -126,7 +127,15 @@ struct KeyEvent {
   int value = 0;
   std::string text;
   MouseReport mouse;
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+  // The terminal's bytes that carried the event, so that the shell can be given them as they
+  // came. One sequence that makes several events (a kitty key with its text) puts all its bytes
+  // on the first of them; the others have none.
+  std::string bytes;
+  // Events are equal when they mean the same: the bytes differ from one terminal to another.
+  friend bool operator==(const KeyEvent& a, const KeyEvent& b) {
+    return a.kind == b.kind && a.key == b.key && a.ch == b.ch && a.base == b.base && a.mods == b.mods &&
+           a.mods_complete == b.mods_complete && a.value == b.value && a.text == b.text && a.mouse == b.mouse;
+  }
 };
 
 }  // namespace tambrix

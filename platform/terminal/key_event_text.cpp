@@ -22,6 +22,7 @@ const char* KindName(EventKind kind) {
     case EventKind::kMouse: return "mouse";
     case EventKind::kFocusIn: return "focus in";
     case EventKind::kFocusOut: return "focus out";
+    case EventKind::kUnnamedKey: return "unnamed key";
   }
   return "?";
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_modes.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tambrix {
@@ -39,6 +40,7 @@ constexpr std::string_view kCursorQuestion = "\x1b[6n";
 // The kitty keyboard flags, xterm's modifyOtherKeys setting (XTQMODKEYS), DECRQM for synchronized
 // output (mode 2026), DECRQSS for the cursor style (DECSCUSR), then the device attributes: every
 // terminal answers those, and answers in order, so their answer says the others are in.
+constexpr std::string_view kDeviceAttributesQuestion = "\x1b[c";
 constexpr std::string_view kQuestions =
     "\x1b[?u\x1b[?4m\x1b[?2026$p\x1bP$q q\x1b\\\x1b]10;?\x1b\\\x1b]11;?\x1b\\\x1b[c";
 // The answers to the colour questions: OSC 10 or 11 ; the colour, ended by ST or BEL.
@@ -117,7 +119,7 @@ std::string TerminalModes::Start() {
     start += kAlternateScreen.set;
     start += kKittyKeyboard.set;
   }
-  if (modify_other_keys_) start += kModifyOtherKeys.set;
+  if (modify_other_keys_ && pop_up_keyboard_) start += kModifyOtherKeys.set;
   if (!asked_) start += kQuestions;
   asked_ = true;
   return start;
@@ -140,7 +142,21 @@ std::string TerminalModes::ForPlainShell() const {
 
 std::string TerminalModes::KeyboardOnNewScreen() const {
   if (kitty_) return std::string(kKittyKeyboardSet);
-  return modify_other_keys_ ? std::string(kModifyOtherKeys.set) : std::string();
+  return modify_other_keys_ && pop_up_keyboard_ ? std::string(kModifyOtherKeys.set) : std::string();
+}
+
+std::string TerminalModes::PopUpKeyboard(bool up) {
+  if (up == std::exchange(pop_up_keyboard_, up) || !modify_other_keys_) return {};
+  ++fences_awaited_;
+  return std::string(up ? kModifyOtherKeys.set : kModifyOtherKeys.reset) +
+         std::string(kDeviceAttributesQuestion);
+}
+
+KeyboardChange TerminalModes::keyboard_change() const {
+  if (kitty_) return KeyboardChange::kKittyProtocol;
+  if (modify_other_keys_ && (pop_up_keyboard_ || fences_awaited_ > 0))
+    return KeyboardChange::kModifyOtherKeys;
+  return KeyboardChange::kNone;
 }
 
 std::string TerminalModes::OwnModesAfterReset() const {
@@ -203,11 +219,13 @@ std::string TerminalModes::TakeAnswer(const KeyEvent& answer) {
       start_cursor_column_ = position->column;
     }
     cursor_report_ = position;
-  } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c') && !answered_) {
+  } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c') && answered_) {
+    fences_awaited_ = std::max(fences_awaited_ - 1, 0);
+  } else if (text.starts_with(kDeviceAttributesStart) && text.ends_with('c')) {
     answered_ = true;
     if (!kitty_) {
       modify_other_keys_ = true;
-      return std::string(kModifyOtherKeys.set);
+      if (pop_up_keyboard_) return std::string(kModifyOtherKeys.set);
     }
   }
   return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ struct CursorPosition {
   friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
 };
 
+// Which of Tambrix's keyboard modes may have changed the bytes the terminal sends for keys now.
+enum class KeyboardChange : std::uint8_t {
+  kNone,             // none: the terminal sends its own legacy forms
+  kModifyOtherKeys,  // xterm's modifyOtherKeys: some modified keys come as CSI 27 ; m ; code ~
+  kKittyProtocol,    // the kitty protocol: every key comes in its forms
+};
+
 // Every mode Tambrix switches on in the user's terminal, how each is undone, and what the
 // terminal's answers to our questions told us. Start and Stop are a pair: whatever Start, the
 // answers and the changes since switched on, Stop switches off, in the reverse order, and the
@@ -24,7 +32,8 @@ struct CursorPosition {
 // Only what the terminal speaks is switched on. The kitty keyboard protocol is pushed at once
 // (every terminal that lacks it ignores the push) and asked about; xterm's modifyOtherKeys is
 // switched on only once the answers are in and the kitty protocol was not among them, since a
-// terminal that speaks kitty's protocol need not know xterm's. The cursor style the terminal had
+// terminal that speaks kitty's protocol need not know xterm's, and only while the pop-up's
+// keyboard is wanted. The cursor style the terminal had
 // is asked for, and put back on the way out; where it did not answer, the terminal's default
 // style (0) is.
 class TerminalModes {
@@ -52,6 +61,15 @@ class TerminalModes {
   std::string OwnModesAfterReset() const;
   // The shell's own output switched the terminal's screen (it reached the terminal as written).
   void NoteAlternateScreen(bool alternate) { alternate_ = alternate; }
+
+  // The keyboard the pop-up needs (modifyOtherKeys, to tell Ctrl+Enter from Enter) is switched on
+  // while it is up, and off while Tambrix sleeps, so that the shell's keys come in the terminal's
+  // own forms. Returns the switch, fenced by the device attributes question: until its answer
+  // comes, keys may still be in the form the terminal had before. Until the first call the
+  // keyboard is the pop-up's (tambcfg never sleeps).
+  std::string PopUpKeyboard(bool up);
+  // Which of our keyboard modes may have changed the keys the terminal sends now.
+  KeyboardChange keyboard_change() const;
 
   // Learns from an answer of the terminal (a report or the keyboard flags the key decoder passed
   // on). Returns what to send the terminal now because of it (a mode it turned out to speak).
@@ -88,6 +106,8 @@ class TerminalModes {
   bool kitty_ = false;
   bool modify_other_keys_ = false;
   bool modify_other_keys_answered_ = false;
+  bool pop_up_keyboard_ = true;
+  int fences_awaited_ = 0;  // keyboard switches whose device attributes answer has not come
   bool synchronized_output_ = false;
   std::optional<int> cursor_style_;
   bool alternate_ = false;

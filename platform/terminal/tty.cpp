@@ -166,6 +166,11 @@ void Tty::SwitchScreen(bool alternate) {
   SetEmergencyRestore(out_, modes_.Stop());
 }
 
+void Tty::SetPopUpKeyboard(bool up) {
+  const std::string change = modes_.PopUpKeyboard(up);
+  if (entered_ && !change.empty()) Write(change);
+}
+
 void Tty::NoteAlternateScreen(bool alternate) {
   if (alternate == modes_.alternate_screen()) return;
   modes_.NoteAlternateScreen(alternate);

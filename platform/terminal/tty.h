@@ -47,6 +47,8 @@ class Tty {
 
   // Switches the terminal to its alternate screen or back, keeping the way out in step.
   void SwitchScreen(bool alternate);
+  // Switches the pop-up's keyboard on or off (TerminalModes::PopUpKeyboard).
+  void SetPopUpKeyboard(bool up);
   // The shell's output switched the terminal's screen; the way out is kept in step.
   void NoteAlternateScreen(bool alternate);
 

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "platform/utf8.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAMBRIX_UNDER_ADDRESS_SANITIZER 1
@@ -84,7 +87,7 @@ TEST(TambrixEndToEnd, ShiftPageUpShowsTheLinesThatScrolledAway) {
   EXPECT_TRUE(driver->Row(1).starts_with("153 ")) << driver->Row(1);
   EXPECT_TRUE(driver->Row(1).ends_with("]")) << driver->Row(1);  // where the view stands
   EXPECT_EQ(driver->Row(25), "177");
-  driver->Send("\x1b[1;2A");  // Shift+Up
+  driver->Send("\x1b[A");  // Up, once the view is open
   ASSERT_TRUE(driver->WaitFor([&] { return driver->Row(2) == "153"; })) << driver->ScreenText();
 
   driver->Send("x");  // back to the live screen, and the key is the shell's
@@ -317,14 +320,12 @@ TEST(TambrixEndToEnd, APrintCommandThatTimedOutIsCollectedWhenItEnds) {
 }
 
 // In a terminal that answers nothing within the start-up's wait, tambrix goes on without the
-// answers; answers that come later are taken as answers (modifyOtherKeys goes on once the device
-// attributes came without the kitty protocol), never typed into the shell.
+// answers; answers that come later are taken as answers, never typed into the shell.
 TEST(TambrixEndToEnd, AnswersAfterTheStartUpWaitAreNotTypedIntoTheShell) {
   World world;
   auto driver = world.Start("tambrix", {}, 25, 80, false, false);
   ASSERT_TRUE(driver->WaitForRow(4, "$")) << driver->ScreenText();
   driver->Send("\x1b[1;1R\x1b[?2026;0$y\x1b[?62;22c");
-  EXPECT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b[>4;2m") != std::string::npos; }));
   driver->Send("echo typed\r");
   EXPECT_TRUE(driver->WaitForRow(5, "typed")) << driver->ScreenText();
   EXPECT_EQ(driver->Row(4), "$ echo typed");
@@ -466,14 +467,52 @@ TEST(TambrixEndToEnd, KeysReachABashPromptAsTheBareTerminalSendsThem) {
   EXPECT_EQ(driver->Row(4), "$ echo Xone");
 }
 
-// The shell gets the terminal's own TERM, and a key typed into it takes that TERM's form: urxvt's
-// Home is ESC [ 7 ~, not xterm's ESC [ H.
+// Under stty raw, what is typed at od arrives byte for byte: random text without control
+// characters, and keys as xterm sends them (Tambrix's own Shift+PgUp, ESC NUL and C2 80 aside).
+TEST(TambrixEndToEnd, TypedBytesReachARawProgramByteForByte) {
+  World world;
+  auto driver = StartSession(world);
+  std::string typed;
+  std::uint32_t seed = 29;
+  const char32_t kAlphabet[] = {U'a', U'~', U' ', U'é', U'ж', U'€', U'字', U'\U0001F600'};
+  while (typed.size() < 48) {
+    seed = seed * 1103515245 + 12345;
+    const std::uint32_t pick = (seed >> 16) % 128;
+    if (pick >= 0x20 && pick < 0x7F) {
+      typed += static_cast<char>(pick);
+    } else {
+      AppendUtf8(typed, kAlphabet[pick % std::size(kAlphabet)]);
+    }
+  }
+  typed +=
+      "\x1b[1;5D\x1b[H\x1b[F\x1b[2~\x1b[3~\x1bOP\x1b[24~\x1b[1;2A\x1b"
+      "b\x1b[5~";
+  driver->Send("stty raw -echo opost;echo ready;od -An -tx1 -v -N" + std::to_string(typed.size()) +
+               ";stty sane\r");
+  ASSERT_TRUE(driver->WaitForRow(5, "ready")) << driver->ScreenText();
+  driver->Send(typed);
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < typed.size(); at += 16) {
+    std::string row;
+    for (std::size_t i = at; i < std::min(at + 16, typed.size()); ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(typed[i]));
+      row += hex;
+    }
+    rows.push_back(row);
+  }
+  ASSERT_TRUE(driver->WaitForRow(6 + static_cast<int>(rows.size()) - 1, rows.back())) << driver->ScreenText();
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(driver->Row(6 + static_cast<int>(i)), rows[i]);
+}
+
+// The shell gets the terminal's own TERM, and a key typed into it comes as that terminal sent
+// it: urxvt's Home is ESC [ 7 ~.
 TEST(TambrixEndToEnd, TheShellGetsTheTerminalsTermAndItsKeyForms) {
   World world;
   auto driver = StartSession(world, {{"TERM", "rxvt-unicode-256color"}});
   driver->Send("stty -icanon -echo;echo $TERM;od -An -tx1 -N4\r");
   ASSERT_TRUE(driver->WaitForRow(5, "rxvt-unicode-256color")) << driver->ScreenText();
-  driver->Send("\x1b[H");
+  driver->Send("\x1b[7~");
   EXPECT_TRUE(driver->WaitForRow(6, " 1b 5b 37 7e")) << driver->ScreenText();
 }
 
@@ -503,7 +542,8 @@ TEST(TambrixEndToEnd, AClickDoesNotCancelCtrlAndAltHeld) {
 }
 
 // The terminal gets back the cursor style it reported and its termios modes as they were, and
-// was asked for no keyboard protocol it does not speak.
+// was asked for no keyboard protocol it does not speak; asleep, Tambrix leaves xterm's
+// modifyOtherKeys off (the pop-up alone needs it).
 TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn) {
   for (const bool kitty : {false, true}) {
     SCOPED_TRACE(kitty ? "kitty" : "xterm");
@@ -517,7 +557,7 @@ TEST(TambrixEndToEnd, TheTerminalIsLeftAsItWasAndOnlyItsOwnProtocolIsSwitchedOn)
     const std::size_t leave = output.rfind("\x1b[23;0t");
     ASSERT_NE(leave, std::string::npos);
     EXPECT_NE(output.rfind("\x1b[4 q", leave), std::string::npos) << "cursor style put back";
-    EXPECT_EQ(output.find("\x1b[>4;2m") != std::string::npos, !kitty) << "modifyOtherKeys";
+    EXPECT_EQ(output.find("\x1b[>4;2m"), std::string::npos) << "modifyOtherKeys";
     // Every termios mode as a fresh terminal has it, IUTF8 included.
     int master = -1;
     int slave = -1;

@@ -136,16 +136,31 @@ TEST(HistoryView, LinesOfOtherWidthsAndWideCharactersUnderTheMarker) {
   EXPECT_EQ(picture.grid.At(1, 79), Cell{});
 }
 
-TEST(HistoryKeys, ShiftWithPageAndArrowKeysMoveTheViewOtherKeysLeaveIt) {
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift), 25), -24);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift), 60), -59);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageDown, mod::kShift, EventKind::kRepeat), 40), 39);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kUp, mod::kShift | mod::kNumLock), 25), -1);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kDown, mod::kShift), 25), 1);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, 0), 25), std::nullopt);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift | mod::kCtrl), 25), std::nullopt);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift, EventKind::kRelease), 25), std::nullopt);
-  EXPECT_EQ(HistoryStep(KeyPress(Key::kLeft, mod::kShift), 25), std::nullopt);
+// Shift+PgUp opens the view; only once it is open do Shift+PgDn, Up and Down move it. Shift+Up
+// and Shift+Down are the shell's, open or not.
+TEST(HistoryKeys, ShiftPgUpOpensTheViewAndOnlyAnOpenViewTakesMoreKeys) {
+  const struct {
+    KeyEvent key;
+    std::optional<int> closed;
+    std::optional<int> open;
+  } cases[] = {
+      {KeyPress(Key::kPageUp, mod::kShift), -24, -24},
+      {KeyPress(Key::kPageUp, mod::kShift | mod::kNumLock, EventKind::kRepeat), -24, -24},
+      {KeyPress(Key::kPageDown, mod::kShift), std::nullopt, 24},
+      {KeyPress(Key::kUp), std::nullopt, -1},
+      {KeyPress(Key::kDown, mod::kCapsLock), std::nullopt, 1},
+      {KeyPress(Key::kUp, mod::kShift), std::nullopt, std::nullopt},
+      {KeyPress(Key::kDown, mod::kShift), std::nullopt, std::nullopt},
+      {KeyPress(Key::kPageUp), std::nullopt, std::nullopt},
+      {KeyPress(Key::kPageUp, mod::kShift | mod::kCtrl), std::nullopt, std::nullopt},
+      {KeyPress(Key::kPageUp, mod::kShift, EventKind::kRelease), std::nullopt, std::nullopt},
+      {KeyPress(Key::kLeft), std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HistoryStep(c.key, 25, false), c.closed) << int(c.key.key) << " mods " << int(c.key.mods);
+    EXPECT_EQ(HistoryStep(c.key, 25, true), c.open) << int(c.key.key) << " mods " << int(c.key.mods);
+  }
+  EXPECT_EQ(HistoryStep(KeyPress(Key::kPageUp, mod::kShift), 60, false), -59);
 
   EXPECT_TRUE(LeavesHistory(KeyPress(Key::kChar, 0)));
   EXPECT_TRUE(LeavesHistory(KeyPress(Key::kEnter, 0, EventKind::kRepeat)));

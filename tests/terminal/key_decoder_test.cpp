@@ -88,10 +88,52 @@ TEST(KeyDecoder, DecodesLegacyBytesAndSequences) {
       {"\x1b[27;6;65~", {CharPress('A', kCtrl | kShift)}},
       {"\x1b[27;5;127~\x1b[27;5;8~", {KeyPress(Key::kBackspace, kCtrl), KeyPress(Key::kBackspace, kCtrl)}},
       {"\x1b[27;5;9~", {KeyPress(Key::kTab, kCtrl)}},
+      // The Linux console's F1 to F5; ESC [ [ and anything else is Alt+[ and keys.
+      {"\x1b[[A\x1b[[E", {KeyPress(Key::kF1), KeyPress(Key::kF5)}},
+      {"\x1b[[x", {CharPress('[', kAlt), CharPress('['), CharPress('x')}},
+      // Keys in the form CSI number ~ without a name here (F13 and up, a console's Shift+F3).
+      {"\x1b[25~\x1b[34;2~", {TerminalEvent(EventKind::kUnnamedKey), TerminalEvent(EventKind::kUnnamedKey)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
     EXPECT_EQ(DecodeAll(c.bytes), c.events);
+  }
+}
+
+// What the shell is given as the terminal sent it: every byte of a key lands on one event, in
+// order, however the reads cut the input and whatever the event became.
+TEST(KeyDecoder, HandsBackTheBytesOfEachEvent) {
+  const struct {
+    std::string_view input;
+    std::vector<std::string_view> bytes;
+  } cases[] = {
+      {"a\xc3\xa9\r", {"a", "\xc3\xa9", "\r"}},
+      {"\x1b"
+       "b\x1b\x1b[A\x1b[1;5D",
+       {"\x1b"
+        "b",
+        "\x1b\x1b[A", "\x1b[1;5D"}},
+      {"\x1b", {"\x1b"}},                              // Esc once the time-out runs out
+      {"\x1b[[x", {"\x1b[", "[", "x"}},                // Alt+[ and the keys after it
+      {"\x1b\0"sv, {"\x1b\0"sv}},                      // the hot-key chord
+      {"\xc2\x80", {"\xc2\x80"}},                      // xterm's eight-bit chord
+      {"\x1b[97;1;97:98u", {"\x1b[97;1;97:98u", ""}},  // one sequence, two characters
+      {"\x1b[200~a\x1b\0\x1b[201~"sv, {"\x1b[200~", "a\x1b\0"sv, "\x1b[201~"}},
+      {"\x1b[<0;3;4M\x1b[I\x1b[25~", {"\x1b[<0;3;4M", "\x1b[I", "\x1b[25~"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    std::vector<std::string> whole;
+    for (const KeyEvent& e : DecodeAll(c.input)) whole.push_back(e.bytes);
+    EXPECT_EQ(whole, std::vector<std::string>(c.bytes.begin(), c.bytes.end()));
+    // Byte by byte, as a slow link delivers them.
+    KeyDecoder decoder;
+    std::string joined;
+    for (std::size_t i = 0; i < c.input.size(); ++i) {
+      for (const KeyEvent& e : decoder.Feed(c.input.substr(i, 1), 0)) joined += e.bytes;
+    }
+    for (const KeyEvent& e : decoder.Expire(1000)) joined += e.bytes;
+    EXPECT_EQ(joined, c.input);
   }
 }
 

@@ -59,6 +59,39 @@ TEST(TerminalModes, SwitchesOnOnlyTheKeyboardProtocolTheTerminalSpeaks) {
 
 // The cursor position is asked first, in the one write that ends with the device attributes; the
 // first answer before those is kept.
+// Asleep, the keys are the terminal's own: modifyOtherKeys is on only while the pop-up is up, its
+// forms count as ours until the device attributes asked after switching it off are answered, and
+// the shell's resets bring back only what the sleeping side keeps on.
+TEST(TerminalModes, ModifyOtherKeysIsThePopUpsAloneAndEachSwitchIsFenced) {
+  TerminalModes modes;
+  modes.PopUpKeyboard(false);
+  modes.Start();
+  EXPECT_EQ(modes.TakeAnswer(kDeviceAttributes), "") << "asleep: not switched on";
+  EXPECT_EQ(modes.keyboard_change(), KeyboardChange::kNone);
+  EXPECT_FALSE(Has(modes.OwnModesAfterReset(), kModifyOtherKeysOn));
+  EXPECT_EQ(modes.KeyboardOnNewScreen(), "");
+
+  EXPECT_EQ(modes.PopUpKeyboard(true), std::string(kModifyOtherKeysOn) + "\x1b[c");
+  EXPECT_EQ(modes.PopUpKeyboard(true), "");
+  EXPECT_EQ(modes.keyboard_change(), KeyboardChange::kModifyOtherKeys);
+  EXPECT_EQ(modes.PopUpKeyboard(false), std::string(kModifyOtherKeysOff) + "\x1b[c");
+  modes.TakeAnswer(kDeviceAttributes);  // the fence of the switch on
+  EXPECT_EQ(modes.keyboard_change(), KeyboardChange::kModifyOtherKeys) << "keys still on their way";
+  modes.TakeAnswer(kDeviceAttributes);
+  EXPECT_EQ(modes.keyboard_change(), KeyboardChange::kNone);
+  EXPECT_TRUE(Has(modes.Stop(), kModifyOtherKeysOff));
+
+  // The kitty protocol is what the hot key needs: it stays on asleep, and every key is its.
+  TerminalModes kitty;
+  kitty.PopUpKeyboard(false);
+  kitty.Start();
+  kitty.TakeAnswer(kKittyFlags);
+  kitty.TakeAnswer(kDeviceAttributes);
+  EXPECT_EQ(kitty.keyboard_change(), KeyboardChange::kKittyProtocol);
+  EXPECT_EQ(kitty.PopUpKeyboard(true), "");
+  EXPECT_FALSE(kitty.KeyboardOnNewScreen().empty());
+}
+
 TEST(TerminalModes, KeepsWhereTheCursorStoodAtTheStart) {
   TerminalModes modes;
   const std::string start = modes.Start();
