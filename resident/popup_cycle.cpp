@@ -1,6 +1,9 @@
 #include "resident/popup_cycle.h"
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "listedit/dialogs.h"
 #include "listedit/editor.h"
@@ -8,6 +11,7 @@
 #include "listedit/list_file.h"
 #include "listedit/list_file_sight.h"
 #include "listedit/list_text.h"
+#include "listedit/parameter_prompts.h"
 #include "listedit/sort.h"
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
@@ -92,6 +96,9 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
         try {
           SaveList(state.files, popup.list_file, list);
           state.services.trace().Note("list", [&] { return popup.list_file + " written"; });
+          // The pop-up may go on after its own save (Esc at a placeholder's value): a later save
+          // must not take this one for another writer's.
+          TakeListFileAsRead(list, CurrentListFile(state.files, popup.list_file, list.capacity));
         } catch (const Failure&) {
           NoteListFileAfterFailedSave(state.files, popup.list_file, list);
           throw;
@@ -106,6 +113,18 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
       return;
     }
     TakeListFileAsRead(list, asked_about);
+  }
+}
+
+// The values of the entry's placeholders, asked once the list is saved: Esc goes back to the
+// editor on the same entry, and nothing is typed.
+void AskValues(Toolkit& tk, PopUp& popup) {
+  std::optional<std::vector<std::string>> values =
+      AskParameterValues(tk, HandBackText(popup.list, popup.pos.entry));
+  if (values) {
+    popup.values = std::move(*values);
+  } else {
+    popup.exit_code = 0;
   }
 }
 
@@ -124,11 +143,12 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       }
       // A list whose load was cut short is never saved. Handing the entry back writes nothing,
       // so after the report the pop-up still ends with it.
-      if (!popup.list.load_complete) {
+      if (popup.list.load_complete) {
+        SaveAskingFirst(state, popup);
+      } else {
         HandleFailure(tk, failure::kListNotFullyRead);
-        break;
       }
-      SaveAskingFirst(state, popup);
+      if (popup.exit_code == exit_code::kCtrlEnter) AskValues(tk, popup);
       break;
     case exit_code::kAltX: SaveAskingFirst(state, popup); break;
     case exit_code::kEsc:
@@ -207,7 +227,7 @@ bool PopUpCycle(ProgramState& state) {
   tk.console().Locate(popup.cursor_row, popup.cursor_column);
   tk.console().ShowCursor(true);
   if (popup.exit_code == exit_code::kCtrlEnter)
-    HandBack(state.services, HandBackText(popup.list, popup.pos.entry));
+    HandBack(state.services, HandBackText(popup.list, popup.pos.entry), popup.values);
   return popup.unload;
 }
 
