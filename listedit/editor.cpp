@@ -18,16 +18,6 @@
 namespace tambrix {
 namespace {
 
-// The last four decimal digits, zero-filled: the status field has room for no more.
-std::string LastFourDigits(int n) {
-  const std::string digits = "000" + std::to_string(n < 0 ? -n : n);
-  return digits.substr(digits.size() - 4);
-}
-
-std::string StatusField(int entry, int count) {
-  return "\xB4 Line: " + LastFourDigits(entry) + " Total: " + LastFourDigits(count) + " \xC3";
-}
-
 std::string FitToWidth(std::string text, int width) {
   text.resize(static_cast<std::size_t>(width), ' ');
   return text;
@@ -143,8 +133,7 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
   if (on_top_row) DrawRows(tk, list, layout, pos.entry, pos.entry + WindowHeight(layout) - 1);
 
   for (;;) {
-    WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count), layout.frame_attr,
-                tk.segment);
+    DrawStatusField(tk, layout, pos.entry, list.count);
     ListEntry& entry = list.At(pos.entry);
     const std::string& text = entry.text;
     // The field edits what the row shows. An entry longer than that keeps its whole text, and an

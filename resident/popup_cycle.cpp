@@ -11,6 +11,7 @@
 #include "listedit/list_file.h"
 #include "listedit/list_file_sight.h"
 #include "listedit/list_text.h"
+#include "listedit/live_search.h"
 #include "listedit/parameter_prompts.h"
 #include "listedit/sort.h"
 #include "platform/failure.h"
@@ -129,7 +130,7 @@ void AskValues(Toolkit& tk, PopUp& popup) {
 }
 
 // What the pop-up does with an exit code of the editor.
-void Dispatch(ProgramState& state, PopUp& popup) {
+void Dispatch(ProgramState& state, PopUp& popup, const EditorLayout& layout) {
   Toolkit& tk = state.tk;
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
@@ -161,8 +162,7 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       // The phrase is replaced even when the prompt is left with Esc, so Alt+N after an abandoned
       // prompt looks for the Esc marker and reports the end, instead of quietly reusing an old
       // phrase the user chose to drop.
-      popup.search.phrase =
-          ListEntry{.text = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40), .original = {}};
+      popup.search.phrase = ListEntry{.text = AskSearchPhrase(tk, popup.list, layout), .original = {}};
       if (popup.search.phrase.text != kEscMarker && !popup.search.phrase.text.empty()) FindFromTop(tk, popup);
       break;
     }
@@ -211,7 +211,7 @@ bool PopUpCycle(ProgramState& state) {
       }
       Toolkit editor{tk.pc, popup.editor_segment};
       popup.exit_code = EditList(editor, popup.list, popup.pos, layout, state.printer);
-      Dispatch(state, popup);
+      Dispatch(state, popup, layout);
       if (EndsPopUp(popup.exit_code)) break;
     } catch (const Failure& failure) {
       state.services.trace().Note("failure", [&] { return FailureMessage(failure.code); });

@@ -566,6 +566,28 @@ TEST(TambrixScenario, SearchPromptLeftEmptySearchesNothing) {
   EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 0) << "no alert";
 }
 
+// F2 searches as the phrase is typed, but Esc still puts the editor back where it was and
+// searches nothing, and Enter on a phrase nothing matches gives the tone and the end-of-file box.
+TEST(TambrixScenario, TheLiveSearchLeavesEscAndEnterAsTheyWere) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\nthree\r\n");
+  Screen before;
+  Screen typing;
+  Screen after_esc;
+  Screen end_box;
+  Screen after_box;
+  t.PopUp().Esc().Extended(scan::kDown).Snap(before).Extended(scan::kF2).Type("thr").Snap(typing).Esc();
+  t.Snap(after_esc).Extended(scan::kN).Extended(scan::kF2).Type("four").Enter().Snap(end_box).Enter();
+  t.Snap(after_box).ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(typing[2].substr(1, 5), "three");
+  EXPECT_TRUE(Shows(typing[19], "Line: 0003")) << typing[19];
+  EXPECT_EQ(after_esc, before);
+  EXPECT_TRUE(Shows(end_box[10], " End of file. Nothing else found. Press Enter. ")) << end_box[10];
+  EXPECT_EQ(after_box, before) << "Alt+N after Esc did nothing; the failed search moved nothing";
+  EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 1);
+}
+
 TEST(TambrixScenario, NextMatchAfterASortContinuesFromTheSameEntryNumber) {
   Tambrix t;
   t.WriteListFile("a1\r\nc\r\na2\r\nb\r\n");
