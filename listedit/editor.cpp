@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "listedit/entry_clipboard.h"
 #include "listedit/help.h"
 #include "listedit/line_editing.h"
 #include "listedit/list_file.h"
@@ -71,6 +72,11 @@ void PageDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLa
   if (from_bottom_row) DrawRows(tk, list, layout, pos.entry - h + 1, pos.entry);
 }
 
+// Alt+C, and Ctrl+Insert as the common user interface has it.
+bool IsCopyKey(const std::string& key) {
+  return IsExtendedKey(key) && (KeyCode(key) == keys::kAltC || KeyCode(key) == keys::kCtrlIns);
+}
+
 void Help(Toolkit& tk, HandBackKey hand_back) {
   const ScreenImage image = SaveScreen(tk);
   ShowHelp(tk, hand_back);
@@ -132,8 +138,13 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
   SetInsertOn(tk);
   if (on_top_row) DrawRows(tk, list, layout, pos.entry, pos.entry + WindowHeight(layout) - 1);
 
+  bool copied = false;  // the last key copied the entry: the status field says so until the next
   for (;;) {
-    DrawStatusField(tk, layout, pos.entry, list.count);
+    if (copied) {
+      WriteTextAt(tk, layout.bottom + 1, layout.left, kCopiedNote, layout.frame_attr, tk.segment);
+    } else {
+      DrawStatusField(tk, layout, pos.entry, list.count);
+    }
     ListEntry& entry = list.At(pos.entry);
     const std::string& text = entry.text;
     // The field edits what the row shows. An entry longer than that keeps its whole text, and an
@@ -155,6 +166,8 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     // a line again, so that saving keeps it.
     if (!text.empty() && pos.entry > list.count) list.count = pos.entry;
 
+    copied = IsCopyKey(key);
+    if (copied) CopyEntryToClipboard(tk, list, pos.entry);
     const int exit = Dispatch(tk, list, pos, layout, printer, key);
     if (exit != 0) return exit;
   }
