@@ -228,7 +228,7 @@ TEST(TambrixScenario, ThePanelAndTheHelpPageNameTheHandBackKeyTheTerminalReports
     t.world.reports_ctrl_enter = reports_ctrl_enter;
     Screen editor;
     Screen help;
-    t.PopUp().Esc().Snap(editor).Extended(scan::kF1).Snap(help).Esc().ConfirmEsc();
+    t.PopUp().Esc().Snap(editor).Extended(scan::kF1).Snap(help).Esc().Esc().ConfirmEsc();
     EXPECT_EQ(t.Run(), 0);
     EXPECT_EQ(editor[22].substr(1, 78), reports_ctrl_enter ? kPanelTitle : kPanelTitleWithCtrlJ);
     const std::string line = "While in Tambrix, " +
