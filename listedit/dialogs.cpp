@@ -60,6 +60,11 @@ void MessageBox(Toolkit& tk, std::string_view message, std::string_view title) {
 void WaitAnyKey(Toolkit& tk) { WaitKey(tk); }
 
 std::string AskText(Toolkit& tk, std::string_view initial, std::string_view title, int width) {
+  return AskText(tk, initial, title, width, {});
+}
+
+std::string AskText(Toolkit& tk, std::string_view initial, std::string_view title, int width,
+                    const PromptEdited& edited) {
   const ScreenImage saved = SaveScreen(tk);
   // A field that the box cannot hold would be refused by EditField on every round, and the prompt
   // would never end.
@@ -68,9 +73,18 @@ std::string AskText(Toolkit& tk, std::string_view initial, std::string_view titl
   std::string text(initial);
   text.resize(static_cast<std::size_t>(w), ' ');
 
-  const int left = DrawCentredBox(tk, w);
-  WriteTextAt(tk, kBoxTop, (Pc::kColumns - static_cast<int>(title.size())) / 2, title, kFrameAttr,
-              tk.segment);
+  int left = 0;
+  const auto draw_box = [&](std::string_view note) {
+    left = DrawCentredBox(tk, w);
+    WriteTextAt(tk, kBoxTop, (Pc::kColumns - static_cast<int>(title.size())) / 2, title, kFrameAttr,
+                tk.segment);
+    const std::string_view shown = note.substr(0, static_cast<std::size_t>(w));
+    WriteTextAt(tk, kBoxTop + 2, (Pc::kColumns - static_cast<int>(shown.size())) / 2, shown, kFrameAttr,
+                tk.segment);
+  };
+  draw_box("");
+  FieldEdited follow;
+  if (edited) follow = [&](const std::string& now) { draw_box(edited(now)); };
 
   std::string key;
   do {
@@ -78,7 +92,7 @@ std::string AskText(Toolkit& tk, std::string_view initial, std::string_view titl
     // on the box's edge.
     offset = std::clamp(offset, 0, w - 1);
     int row = kBoxTextRow, col = left, norm = kTextAttr, edit = kTextAttr;
-    EditField(tk, row, col, offset, norm, edit, text, key);
+    EditField(tk, row, col, offset, norm, edit, text, key, follow);
   } while (key != Chr(keys::kEnter) && key != Chr(keys::kEsc));
 
   std::string result = key == Chr(keys::kEsc) ? kEscMarker : WithoutTrailingBlanks(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ void MessageBox(Toolkit& tk, std::string_view message, std::string_view title);
 // Holds a message until the user presses a key, plain or extended; the key is used up.
 void WaitAnyKey(Toolkit& tk);
 std::string AskText(Toolkit& tk, std::string_view initial, std::string_view title, int width);
+// Told the typed text after each change, so that the screen behind the box can follow it; it may
+// draw anywhere, and returns what the box's bottom edge is to say ("" for nothing). The box is
+// drawn again over what it drew.
+using PromptEdited = std::function<std::string(std::string_view text)>;
+// The same prompt, telling `edited` of each change.
+std::string AskText(Toolkit& tk, std::string_view initial, std::string_view title, int width,
+                    const PromptEdited& edited);
 std::string ChoiceList(Toolkit& tk, const std::vector<std::string>& choices, int frame_attr, int item_attr,
                        int selected_attr);
 void AlertTone(Toolkit& tk);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "listedit/entry_clipboard.h"
 #include "listedit/help.h"
 #include "listedit/line_editing.h"
 #include "listedit/list_file.h"
@@ -17,16 +18,6 @@
 
 namespace tambrix {
 namespace {
-
-// The last four decimal digits, zero-filled: the status field has room for no more.
-std::string LastFourDigits(int n) {
-  const std::string digits = "000" + std::to_string(n < 0 ? -n : n);
-  return digits.substr(digits.size() - 4);
-}
-
-std::string StatusField(int entry, int count) {
-  return "\xB4 Line: " + LastFourDigits(entry) + " Total: " + LastFourDigits(count) + " \xC3";
-}
 
 std::string FitToWidth(std::string text, int width) {
   text.resize(static_cast<std::size_t>(width), ' ');
@@ -79,6 +70,11 @@ void PageDown(Toolkit& tk, const List& list, EditorPosition& pos, const EditorLa
   const bool from_bottom_row = pos.row == layout.bottom;
   pos = to;
   if (from_bottom_row) DrawRows(tk, list, layout, pos.entry - h + 1, pos.entry);
+}
+
+// Alt+C, and Ctrl+Insert as the common user interface has it.
+bool IsCopyKey(const std::string& key) {
+  return IsExtendedKey(key) && (KeyCode(key) == keys::kAltC || KeyCode(key) == keys::kCtrlIns);
 }
 
 void Help(Toolkit& tk, HandBackKey hand_back) {
@@ -142,9 +138,13 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
   SetInsertOn(tk);
   if (on_top_row) DrawRows(tk, list, layout, pos.entry, pos.entry + WindowHeight(layout) - 1);
 
+  bool copied = false;  // the last key copied the entry: the status field says so until the next
   for (;;) {
-    WriteTextAt(tk, layout.bottom + 1, layout.left, StatusField(pos.entry, list.count), layout.frame_attr,
-                tk.segment);
+    if (copied) {
+      WriteTextAt(tk, layout.bottom + 1, layout.left, kCopiedNote, layout.frame_attr, tk.segment);
+    } else {
+      DrawStatusField(tk, layout, pos.entry, list.count);
+    }
     ListEntry& entry = list.At(pos.entry);
     const std::string& text = entry.text;
     // The field edits what the row shows. An entry longer than that keeps its whole text, and an
@@ -166,6 +166,8 @@ int EditList(Toolkit& tk, List& list, EditorPosition& pos, const EditorLayout& l
     // a line again, so that saving keeps it.
     if (!text.empty() && pos.entry > list.count) list.count = pos.entry;
 
+    copied = IsCopyKey(key);
+    if (copied) CopyEntryToClipboard(tk, list, pos.entry);
     const int exit = Dispatch(tk, list, pos, layout, printer, key);
     if (exit != 0) return exit;
   }

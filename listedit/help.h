@@ -5,8 +5,9 @@
 
 namespace tambrix {
 
-// The quick-help page over the whole screen until any key; the screen comes back byte for byte.
-// The page names `hand_back` as the key that returns the text.
+// The quick-help pages over the whole screen, each until any key: the keys of the list, then the
+// keys and the placeholders added since. The screen comes back byte for byte. The pages name
+// `hand_back` as the key that returns the text.
 void ShowHelp(Toolkit& tk, HandBackKey hand_back);
 
 }  // namespace tambrix

@@ -6,6 +6,15 @@
 #include "toolkit/screen.h"
 
 namespace tambrix {
+namespace {
+
+// The last four decimal digits, zero-filled: the status field has room for no more.
+std::string LastFourDigits(int n) {
+  const std::string digits = "000" + std::to_string(n < 0 ? -n : n);
+  return digits.substr(digits.size() - 4);
+}
+
+}  // namespace
 
 int WindowHeight(const EditorLayout& layout) { return layout.bottom - layout.top + 1; }
 
@@ -13,6 +22,12 @@ void DrawEntryRow(Toolkit& tk, const List& list, const EditorLayout& layout, int
   std::string text = k >= 1 && k <= list.capacity ? list.Entry(k) : std::string();
   text.resize(static_cast<std::size_t>(layout.width), ' ');
   WriteTextAt(tk, row, layout.left, text, layout.text_attr, tk.segment);
+}
+
+void DrawStatusField(Toolkit& tk, const EditorLayout& layout, int entry, int count) {
+  const std::string field =
+      "\xB4 Line: " + LastFourDigits(entry) + " Total: " + LastFourDigits(count) + " \xC3";
+  WriteTextAt(tk, layout.bottom + 1, layout.left, field, layout.frame_attr, tk.segment);
 }
 
 void DrawRows(Toolkit& tk, const List& list, const EditorLayout& layout, int first, int last) {

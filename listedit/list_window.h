@@ -31,6 +31,9 @@ void DrawEntryRow(Toolkit& tk, const List& list, const EditorLayout& layout, int
 // Entries first..last on the window rows from the top down.
 void DrawRows(Toolkit& tk, const List& list, const EditorLayout& layout, int first, int last);
 
+// The status field on the window's bottom edge: the current entry's number and the entry count.
+void DrawStatusField(Toolkit& tk, const EditorLayout& layout, int entry, int count);
+
 // The window rows first_row..last_row, in the window's columns, move one line up (down); the freed
 // row becomes spaces in the text attribute.
 void ScrollWindowUp(Toolkit& tk, const EditorLayout& layout, int first_row, int last_row);

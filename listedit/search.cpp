@@ -70,17 +70,21 @@ bool EntryMatches(const ListEntry& entry, const ListEntry& phrase) {
   return Matches(entry, FoldedPhrase(phrase));
 }
 
+int FirstMatch(const List& list, const ListEntry& phrase, int from) {
+  const FoldedPhrase folded(phrase);
+  for (int i = std::max(from, 1); i <= list.count; ++i) {
+    if (Matches(list.At(i), folded)) return i;
+  }
+  return 0;
+}
+
 void FindNext(Toolkit& tk, const List& list, SearchState& search, EditorPosition& pos) {
-  const int last = list.count;
-  const FoldedPhrase phrase(search.phrase);
-  for (int i = std::max(search.next, 1); i <= last; ++i) {
-    if (Matches(list.At(i), phrase)) {
-      pos.entry = i;
-      pos.row = EditorLayout{}.top;
-      search.next = i + 1;
-      search.found = true;
-      return;
-    }
+  if (const int i = FirstMatch(list, search.phrase, search.next); i != 0) {
+    pos.entry = i;
+    pos.row = EditorLayout{}.top;
+    search.next = i + 1;
+    search.found = true;
+    return;
   }
   search.next = 0;
   ShowNotice(tk, " End of file. Nothing else found. Press Enter. ");

@@ -19,6 +19,9 @@ struct SearchState {
 // matches.
 bool EntryMatches(const ListEntry& entry, const ListEntry& phrase);
 
+// The first entry from `from` to the entry count that matches the phrase; 0 when none does.
+int FirstMatch(const List& list, const ListEntry& phrase, int from = 1);
+
 // Searches from search.next to the entry count; a match becomes the current entry on the top row.
 void FindNext(Toolkit& tk, const List& list, SearchState& search, EditorPosition& pos);
 

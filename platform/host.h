@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace tambrix {
 
 class Pc;
@@ -27,6 +29,10 @@ class Host {
   virtual void Tone(Pc& pc, int hertz, double ticks) = 0;
 
   virtual CivilDate Today() const = 0;
+
+  // Bytes for the terminal the PC's screen is shown on, beside the screen itself: a request the
+  // terminal carries out for the host's desktop (the clipboard). Never one that it answers.
+  virtual void SendToTerminal(Pc& pc, std::string_view bytes) = 0;
 };
 
 }  // namespace tambrix

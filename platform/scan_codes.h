@@ -21,6 +21,7 @@ inline constexpr std::uint8_t kHomeRow = 0x1E;    // a s d f g h j k l ; ' `
 inline constexpr std::uint8_t kBottomRow = 0x2B;  // \ z x c v b n m , . /
 inline constexpr std::uint8_t kZ = 0x2C;
 inline constexpr std::uint8_t kX = 0x2D;
+inline constexpr std::uint8_t kC = 0x2E;
 inline constexpr std::uint8_t kN = 0x31;
 inline constexpr std::uint8_t kSpace = 0x39;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "listedit/list_text.h"
@@ -16,13 +17,17 @@ class ResidentServices;
 // the user sees on one line never runs as two commands or acts as Tab, Esc or Ctrl+C. A character
 // of UTF-8 text is typed as its code page 437 code, carrying the character itself where that code
 // does not show it, so the shell gets the text as the list file has it.
-std::vector<Keystroke> HandBackKeys(const EncodedText& entry);
+// A placeholder (listedit/entry_template.h) is typed as values[i] for the entry's i-th name, in
+// the entry's encoding, or as its default where no value is given; every character of a value is
+// typed as itself, a "|" too, since the user gave it as text.
+std::vector<Keystroke> HandBackKeys(const EncodedText& entry, const std::vector<std::string>& values = {});
 
 // Whether the text HandBackKeys types holds a control character. Its glyph reaches the shell as
-// UTF-8, which a shell whose locale speaks another character set would take for other keys.
+// UTF-8, which a shell whose locale speaks another character set would take for other keys. A
+// default counts: the values' field can take no control character but keeps one of its default.
 bool HandsBackControlCharacters(const EncodedText& entry);
 
 // Queues them, to be typed once the program sleeps again.
-void HandBack(ResidentServices& services, const EncodedText& entry);
+void HandBack(ResidentServices& services, const EncodedText& entry, const std::vector<std::string>& values);
 
 }  // namespace tambrix

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "listedit/list.h"
 #include "listedit/search.h"
@@ -24,6 +25,8 @@ struct PopUp {
   // Its phrase is the captured text (CapturedText): Add and Mark make the new entry from it, so
   // the list keeps the characters the code page lacks where the capture knows them.
   SearchState search;
+  // The values given for the handed-back entry's placeholders, in its encoding.
+  std::vector<std::string> values;
   bool mark_started = false;
   bool unload = false;
   int exit_code = 0;

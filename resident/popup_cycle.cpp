@@ -1,8 +1,10 @@
 #include "resident/popup_cycle.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "listedit/dialogs.h"
 #include "listedit/editor.h"
@@ -10,6 +12,8 @@
 #include "listedit/list_file.h"
 #include "listedit/list_file_sight.h"
 #include "listedit/list_text.h"
+#include "listedit/live_search.h"
+#include "listedit/parameter_prompts.h"
 #include "listedit/sort.h"
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
@@ -121,6 +125,9 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
         try {
           SaveList(state.files, popup.list_file, list);
           state.services.trace().Note("list", [&] { return popup.list_file + " written"; });
+          // The pop-up may go on after its own save (Esc at a placeholder's value): a later save
+          // must not take this one for another writer's.
+          TakeListFileAsRead(list, CurrentListFile(state.files, popup.list_file, list.capacity));
         } catch (const Failure&) {
           NoteListFileAfterFailedSave(state.files, popup.list_file, list);
           throw;
@@ -138,8 +145,20 @@ void SaveAskingFirst(ProgramState& state, PopUp& popup) {
   }
 }
 
+// The values of the entry's placeholders, asked once the list is saved: Esc goes back to the
+// editor on the same entry, and nothing is typed.
+void AskValues(Toolkit& tk, PopUp& popup) {
+  std::optional<std::vector<std::string>> values =
+      AskParameterValues(tk, HandBackText(popup.list, popup.pos.entry));
+  if (values) {
+    popup.values = std::move(*values);
+  } else {
+    popup.exit_code = 0;
+  }
+}
+
 // What the pop-up does with an exit code of the editor.
-void Dispatch(ProgramState& state, PopUp& popup) {
+void Dispatch(ProgramState& state, PopUp& popup, const EditorLayout& layout) {
   Toolkit& tk = state.tk;
   switch (popup.exit_code) {
     case exit_code::kCtrlEnter:
@@ -153,11 +172,12 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       }
       // A list whose load was cut short is never saved. Handing the entry back writes nothing,
       // so after the report the pop-up still ends with it.
-      if (!popup.list.load_complete) {
+      if (popup.list.load_complete) {
+        SaveAskingFirst(state, popup);
+      } else {
         HandleFailure(tk, failure::kListNotFullyRead);
-        break;
       }
-      SaveAskingFirst(state, popup);
+      if (popup.exit_code == exit_code::kCtrlEnter) AskValues(tk, popup);
       break;
     case exit_code::kAltX: SaveAskingFirst(state, popup); break;
     case exit_code::kEsc:
@@ -170,8 +190,7 @@ void Dispatch(ProgramState& state, PopUp& popup) {
       // The phrase is replaced even when the prompt is left with Esc, so Alt+N after an abandoned
       // prompt looks for the Esc marker and reports the end, instead of quietly reusing an old
       // phrase the user chose to drop.
-      popup.search.phrase =
-          ListEntry{.text = AskText(tk, "", " Search Phrase <ESC-Abort> ", 40), .original = {}};
+      popup.search.phrase = ListEntry{.text = AskSearchPhrase(tk, popup.list, layout), .original = {}};
       if (popup.search.phrase.text != kEscMarker && !popup.search.phrase.text.empty()) FindFromTop(tk, popup);
       break;
     }
@@ -220,7 +239,7 @@ bool PopUpCycle(ProgramState& state) {
       }
       Toolkit editor{tk.pc, popup.editor_segment};
       popup.exit_code = EditList(editor, popup.list, popup.pos, layout, state.printer);
-      Dispatch(state, popup);
+      Dispatch(state, popup, layout);
       if (EndsPopUp(popup.exit_code)) break;
     } catch (const Failure& failure) {
       state.services.trace().Note("failure", [&] { return FailureMessage(failure.code); });
@@ -236,7 +255,7 @@ bool PopUpCycle(ProgramState& state) {
   tk.console().Locate(popup.cursor_row, popup.cursor_column);
   tk.console().ShowCursor(true);
   if (popup.exit_code == exit_code::kCtrlEnter)
-    HandBack(state.services, HandBackText(popup.list, popup.pos.entry));
+    HandBack(state.services, HandBackText(popup.list, popup.pos.entry), popup.values);
   return popup.unload;
 }
 

@@ -85,16 +85,9 @@ struct Field {
   }
 };
 
-}  // namespace
-
-void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
-               std::string& text, std::string& exit_key) {
-  std::vector<int> sources;
-  EditField(tk, row, col, offset, norm_attr, edit_attr, text, sources, exit_key);
-}
-
-void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
-               std::string& text, std::vector<int>& sources, std::string& exit_key) {
+// Every form of the field: `edited` may be empty.
+void Edit(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr, std::string& text,
+          std::vector<int>& sources, std::string& exit_key, const FieldEdited& edited) {
   sources.resize(text.size());
   std::iota(sources.begin(), sources.end(), 0);
   Console& con = tk.console();
@@ -120,7 +113,13 @@ void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int
 
   Field field{text, sources, offset, width};
   std::string key;
+  std::string told = text;
   for (;;) {
+    if (edited && text != told) {
+      told = text;
+      edited(text);
+      SetTextAttribute(tk, edit_attr);
+    }
     con.Locate(row, col);
     con.ShowCursor(false);
     con.Print(text);
@@ -189,6 +188,25 @@ void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int
   con.Locate(saved_row, saved_col);
   con.ShowCursor(false);
   exit_key = key;
+}
+
+}  // namespace
+
+void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
+               std::string& text, std::string& exit_key) {
+  std::vector<int> sources;
+  Edit(tk, row, col, offset, norm_attr, edit_attr, text, sources, exit_key, {});
+}
+
+void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
+               std::string& text, std::vector<int>& sources, std::string& exit_key) {
+  Edit(tk, row, col, offset, norm_attr, edit_attr, text, sources, exit_key, {});
+}
+
+void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
+               std::string& text, std::string& exit_key, const FieldEdited& edited) {
+  std::vector<int> sources;
+  Edit(tk, row, col, offset, norm_attr, edit_attr, text, sources, exit_key, edited);
 }
 
 }  // namespace tambrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,14 @@ inline constexpr int kTypedCharacter = -1;
 // number of insertions, deletions and overtypes.
 void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
                std::string& text, std::vector<int>& sources, std::string& exit_key);
+
+// Told the text after every key that changed it, before the field shows it again, so that a
+// caller can act on what is typed as it is typed. It may draw anywhere but on the field's cells;
+// the field then writes in its edit attribute again.
+using FieldEdited = std::function<void(const std::string& text)>;
+
+// The same as the first form, telling `edited` of every change.
+void EditField(Toolkit& tk, int& row, int& col, int& offset, int& norm_attr, int& edit_attr,
+               std::string& text, std::string& exit_key, const FieldEdited& edited);
 
 }  // namespace tambrix

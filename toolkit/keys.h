@@ -24,6 +24,8 @@ inline constexpr char kCtrlBackspace = 127;
 // Scan codes of the extended keys the program reads (Alt with a letter gives the letter's).
 inline constexpr std::uint8_t kAltX = scan::kX;
 inline constexpr std::uint8_t kAltN = scan::kN;
+inline constexpr std::uint8_t kAltC = scan::kC;
+inline constexpr std::uint8_t kCtrlIns = scan::kCtrlIns;
 inline constexpr std::uint8_t kF1 = scan::kF1;
 inline constexpr std::uint8_t kF2 = scan::kF2;
 inline constexpr std::uint8_t kF3 = scan::kF3;

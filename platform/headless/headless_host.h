@@ -46,8 +46,10 @@ class HeadlessHost : public Host {
   void Delay(Pc& pc, double ticks) override;
   void Tone(Pc& pc, int hertz, double ticks) override;
   CivilDate Today() const override { return today; }
+  void SendToTerminal(Pc& /*pc*/, std::string_view bytes) override { sent_to_terminal.emplace_back(bytes); }
 
   std::vector<ToneEvent> tones;
+  std::vector<std::string> sent_to_terminal;
   CivilDate today{1994, 12, 25};
 
  private:

@@ -274,8 +274,9 @@ void SessionHost::TakeTerminalForDrawing() {
   const CursorPosition shadow{screen.cursor().row + 1, screen.cursor().col + 1};
   terminal_.tty().Write(ShadowScreen::KnownState());
   if (at && *at != shadow) {
+    const CursorPosition seen = *at;
     terminal_.trace().Note("screen", [&] {
-      return "the terminal's cursor at " + std::to_string(at->row) + ";" + std::to_string(at->column) +
+      return "the terminal's cursor at " + std::to_string(seen.row) + ";" + std::to_string(seen.column) +
              ", the shadow screen's at " + std::to_string(shadow.row) + ";" + std::to_string(shadow.column) +
              ": drawn whole";
     });

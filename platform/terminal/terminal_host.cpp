@@ -191,6 +191,12 @@ bool TerminalHost::AwakeTurn(Pc& pc, std::optional<std::int64_t> deadline_ms) {
 
 void TerminalHost::Delay(Pc& pc, double ticks) { Pause(pc, ticks); }
 
+// Between frames, so that no frame's sequences are cut in two.
+void TerminalHost::SendToTerminal(Pc& /*pc*/, std::string_view bytes) {
+  Enter();
+  tty_.Write(bytes);
+}
+
 // Tones of a tick or more ring the terminal's bell; the short clicks of the choice list's edges
 // and the printer's chirp would only make a bell ring on every arrow key, so they pass in
 // silence. A Linux console plays the real tone.

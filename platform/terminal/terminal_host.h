@@ -65,6 +65,7 @@ class TerminalHost : public Host {
   void Delay(Pc& pc, double ticks) override;
   void Tone(Pc& pc, int hertz, double ticks) override;
   CivilDate Today() const override;
+  void SendToTerminal(Pc& pc, std::string_view bytes) override;
 
   // Takes the terminal over (raw input, our modes) the first time something is to be shown, so
   // a program that ends before that leaves it untouched.

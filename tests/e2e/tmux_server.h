@@ -89,6 +89,12 @@ class TmuxServer {
     return state;
   }
 
+  // A server option, for every session.
+  void SetOption(const std::string& option, const std::string& value) { Run({"set", "-g", option, value}); }
+  // The newest paste buffer: where a pane's clipboard request lands with set-clipboard on; empty
+  // when there is none.
+  std::string PasteBuffer() const { return Run({"show-buffer"}); }
+
   // Every line of the pane's history and screen, as plain text.
   std::string History(const std::string& pane) {
     return Run({"capture-pane", "-p", "-S", "-", "-E", "-", "-t", pane});

@@ -312,7 +312,7 @@ TEST_F(EditorTest, HelpLeavesScreenAndCursorAsTheyWere) {
   Look();
   Press({ExtendedKey(keys::kF1)});
   host.Then([this](Pc&) { views.push_back(View()); });  // the help page, waiting for its key
-  Press({"x"});
+  Press({"x", "y"});
   Look();
   Press({kEscKey});
   Edit();

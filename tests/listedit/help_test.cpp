@@ -46,7 +46,7 @@ const Placed kAnchors[] = {
 
 TEST_F(HelpTest, PageIsTheBoxedKeyListWithoutScrolling) {
   host.Then([&](Pc&) { page = SaveScreen(tk); });
-  host.Extended(keys::kF1);
+  host.Extended(keys::kF1).Extended(keys::kF1);
   ShowHelp(tk, HandBackKey::kCtrlEnter);
   EXPECT_TRUE(host.ScriptDone());
   EXPECT_EQ(pc.KeysWaiting(), 0);  // the closing key is taken, F1 included
@@ -81,7 +81,7 @@ TEST_F(HelpTest, PageIsTheBoxedKeyListWithoutScrolling) {
 
 TEST_F(HelpTest, CursorStaysAndNothingScrollsAfterwards) {
   pc.console().Locate(7, 12);
-  host.Key(keys::kEnter);
+  host.Key(keys::kEnter).Key(keys::kEnter);
   ShowHelp(tk, HandBackKey::kCtrlEnter);
   EXPECT_EQ(pc.console().CursorRow(), 7);
   EXPECT_EQ(pc.console().CursorColumn(), 12);
@@ -90,8 +90,9 @@ TEST_F(HelpTest, CursorStaysAndNothingScrollsAfterwards) {
   EXPECT_EQ(CellChar(pc, 7, 12), 'z');
 }
 
-TEST_F(HelpTest, AKeyAlreadyWaitingClosesThePageAtOnce) {
+TEST_F(HelpTest, KeysAlreadyWaitingTurnAndCloseThePagesAtOnce) {
   pc.PressKey({'x', 0x2D});
+  pc.PressKey({'y', 0x15});
   ShowHelp(tk, HandBackKey::kCtrlEnter);  // the script is empty: waiting for another key would throw
   EXPECT_EQ(pc.KeysWaiting(), 0);
   EXPECT_EQ(SaveScreen(tk), before);
@@ -99,11 +100,41 @@ TEST_F(HelpTest, AKeyAlreadyWaitingClosesThePageAtOnce) {
 
 TEST_F(HelpTest, EachCallDrawsTheSamePage) {
   ScreenImage second;
-  host.Then([&](Pc&) { page = SaveScreen(tk); }).Key(13);
-  host.Then([&](Pc&) { second = SaveScreen(tk); }).Key(13);
+  host.Then([&](Pc&) { page = SaveScreen(tk); }).Key(13).Key(13);
+  host.Then([&](Pc&) { second = SaveScreen(tk); }).Key(13).Key(13);
   ShowHelp(tk, HandBackKey::kCtrlEnter);
   ShowHelp(tk, HandBackKey::kCtrlEnter);
   EXPECT_EQ(page, second);
+}
+
+// Any key on the first page shows the second, the same box, with the keys and the placeholder
+// syntax added since; a key there ends the help. Where the terminal cannot report Ctrl+Enter, the
+// page names Ctrl+J in its place.
+TEST_F(HelpTest, TheSecondPageNamesTheNewKeysAndThePlaceholders) {
+  const Placed anchors[] = {
+      {5, 9, "Parameters: an entry may hold {{name}} or {{name=default}}, as in"},
+      {10, 9, "digits, _ or -; write \\{{ for a plain {{. A // in a default is text."},
+      {16, 9, "ALT+C    Copy line to clipboard"},
+      {16, 44, "CTRL+INS Copy line to clipboard"},
+  };
+  for (const HandBackKey hand_back : {HandBackKey::kCtrlEnter, HandBackKey::kCtrlJ}) {
+    ScreenImage second;
+    host.Key('x').Then([&](Pc&) { second = SaveScreen(tk); }).Key('y');
+    ShowHelp(tk, hand_back);
+    EXPECT_TRUE(host.ScriptDone());
+    EXPECT_EQ(SaveScreen(tk), before);
+
+    RestoreScreen(tk, second);
+    EXPECT_EQ(RowText(pc, 1), "\xDA" + std::string(78, '\xC4') + "\xBF");
+    EXPECT_EQ(RowText(pc, 25), "\xC0" + std::string(78, '\xC4') + "\xD9");
+    for (int r = 2; r <= 24; ++r) EXPECT_EQ(RowText(pc, r)[79], '\xB3') << "row " << r;
+    for (const Placed& p : anchors) {
+      EXPECT_EQ(RowText(pc, p.row).substr(static_cast<std::size_t>(p.column - 1), p.text.size()), p.text);
+    }
+    const std::string key = hand_back == HandBackKey::kCtrlJ ? "CTRL+J " : "CTRL+ENTER ";
+    EXPECT_EQ(RowText(pc, 17).substr(43, key.size()), key);
+    RestoreScreen(tk, before);
+  }
 }
 
 }  // namespace

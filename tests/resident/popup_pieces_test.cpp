@@ -91,6 +91,27 @@ TEST(HandBackTest, Utf8TextArrivesAsWrittenWhileTheProgramSeesCodePage437) {
   }
 }
 
+// Every occurrence of a name takes its value; a value's "|" is the character, not Enter, while
+// the entry's own "|" stays Enter; a name given no value types its default.
+TEST(HandBackTest, PlaceholdersAreTypedAsTheirValues) {
+  struct Case {
+    EncodedText entry;
+    std::vector<std::string> values;
+    std::string typed;
+  };
+  const std::vector<Case> cases = {
+      {{"ssh {{host}}|{{host}}", false}, {"a|b"}, "ssh a|b\ra|b"},
+      {{"cd {{dir=/tmp}} // {{not}}", false}, {}, "cd /tmp"},
+      {{"\\{{x}} {{x=1}}", false}, {"2"}, "{{x}} 2"},
+      {{"echo {{m}} \xE2\x82\xAC", true}, {"\xC5\x81\xC3\xB3"}, "echo \xC5\x81\xC3\xB3 \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShellText(HandBackKeys(c.entry, c.values)), c.typed) << c.entry.bytes;
+  }
+  EXPECT_TRUE(HandsBackControlCharacters({"echo {{x=a\tb}}", false})) << "a default is typed as it stands";
+  EXPECT_FALSE(HandsBackControlCharacters({"echo {{x}} // \t", false}));
+}
+
 TEST(CaptureCursorLineTest, FromTheCursorToColumn79WithoutTrailingBlanks) {
   ResidentWorld w;
   Toolkit tk{w.pc};

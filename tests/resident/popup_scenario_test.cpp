@@ -228,7 +228,7 @@ TEST(TambrixScenario, ThePanelAndTheHelpPageNameTheHandBackKeyTheTerminalReports
     t.world.reports_ctrl_enter = reports_ctrl_enter;
     Screen editor;
     Screen help;
-    t.PopUp().Esc().Snap(editor).Extended(scan::kF1).Snap(help).Esc().ConfirmEsc();
+    t.PopUp().Esc().Snap(editor).Extended(scan::kF1).Snap(help).Esc().Esc().ConfirmEsc();
     EXPECT_EQ(t.Run(), 0);
     EXPECT_EQ(editor[22].substr(1, 78), reports_ctrl_enter ? kPanelTitle : kPanelTitleWithCtrlJ);
     const std::string line = "While in Tambrix, " +
@@ -402,6 +402,64 @@ TEST(TambrixScenario, CtrlEnterHandsBackTheEntryAsTypedKeys) {
   EXPECT_EQ(after, before);
 }
 
+// Ctrl+Enter on an entry with placeholders saves, then asks each name before the comment once,
+// in order, in a window titled with the name and holding its default; the values are typed in
+// every place of their name, and the list keeps the placeholders.
+TEST(TambrixScenario, CtrlEnterAsksThePlaceholdersValuesAfterTheSave) {
+  Tambrix t;
+  const std::string file = "ssh {{user=root}}@{{host}} -t 'cd {{host}}' // {{port}}\r\nls\r\n";
+  t.WriteListFile(file);
+  Screen first;
+  Screen second;
+  std::string saved_before_asking;
+  std::vector<Keystroke> keys;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Type("x").Extended(scan::kLeft).CtrlEnter().Snap(first);
+  t.Then([&](Pc&) { saved_before_asking = t.ListFile(); });
+  t.Enter().Snap(second).Type("db|1").Enter().ReadTypedKeys(keys, 10);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(first[9], " user ")) << first[9];
+  EXPECT_TRUE(Shows(first[10], "root ")) << first[10];
+  EXPECT_TRUE(Shows(second[9], " host ")) << second[9];
+  EXPECT_EQ(saved_before_asking, "x" + file);
+  EXPECT_EQ(ShellText(keys), "xssh root@db|1 -t 'cd db|1'") << "a value's | is the character";
+  EXPECT_EQ(t.ListFile(), "x" + file);
+}
+
+TEST(TambrixScenario, EscInAPlaceholdersWindowGoesBackToTheEditorWithNothingTyped) {
+  Tambrix t;
+  t.WriteListFile("ls\r\ncd {{dir}} && {{cmd=ls}}\r\n");
+  Screen editor;
+  std::string typed;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().Extended(scan::kDown).CtrlEnter().Type("src").Enter().Esc();
+  t.Snap(editor).Type("#").Extended(scan::kX).ReadTyped(typed);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(editor[19], "Line: 0002")) << editor[19];
+  EXPECT_EQ(editor[3].substr(1, 24), "cd {{dir}} && {{cmd=ls}}");
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(t.ListFile(), "ls\r\n#cd {{dir}} && {{cmd=ls}}\r\n") << "no question about its own save";
+}
+
+// In a UTF-8 list the window shows a default's code page 437 form; left as it is, the default
+// is typed as written; an edited value is typed as the UTF-8 of its characters.
+TEST(TambrixScenario, APlaceholdersValueInAUtf8ListIsTypedAsUtf8) {
+  Tambrix t;
+  t.WriteListFile(
+      "echo {{w=\xC5\x81\xC3\xB3"
+      "d\xC5\xBA}} {{v=caf\xC3\xA9}}\n");
+  Screen first;
+  std::vector<Keystroke> keys;
+  t.ShellShows(24, "C:\\>", 5).PopUp().Esc().CtrlEnter().Snap(first).Enter().Type("s").Enter();
+  t.ReadTypedKeys(keys, 10);
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_TRUE(Shows(first[10],
+                    "\xFE\xA2"
+                    "d\xFE "))
+      << first[10];
+  EXPECT_EQ(ShellText(keys),
+            "echo \xC5\x81\xC3\xB3"
+            "d\xC5\xBA caf\xC3\xA9s");
+}
+
 TEST(TambrixScenario, FailedSaveOnCtrlEnterReportsAndStartsTheEditorOverOnEntryOne) {
   Tambrix t;
   t.WriteListFile("one\r\ntwo\r\n");
@@ -529,6 +587,28 @@ TEST(TambrixScenario, SearchPromptLeftEmptySearchesNothing) {
   EXPECT_EQ(t.Run(), 0);
   EXPECT_EQ(after, before);
   EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 0) << "no alert";
+}
+
+// F2 searches as the phrase is typed, but Esc still puts the editor back where it was and
+// searches nothing, and Enter on a phrase nothing matches gives the tone and the end-of-file box.
+TEST(TambrixScenario, TheLiveSearchLeavesEscAndEnterAsTheyWere) {
+  Tambrix t;
+  t.WriteListFile("one\r\ntwo\r\nthree\r\n");
+  Screen before;
+  Screen typing;
+  Screen after_esc;
+  Screen end_box;
+  Screen after_box;
+  t.PopUp().Esc().Extended(scan::kDown).Snap(before).Extended(scan::kF2).Type("thr").Snap(typing).Esc();
+  t.Snap(after_esc).Extended(scan::kN).Extended(scan::kF2).Type("four").Enter().Snap(end_box).Enter();
+  t.Snap(after_box).ConfirmEsc();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(typing[2].substr(1, 5), "three");
+  EXPECT_TRUE(Shows(typing[19], "Line: 0003")) << typing[19];
+  EXPECT_EQ(after_esc, before);
+  EXPECT_TRUE(Shows(end_box[10], " End of file. Nothing else found. Press Enter. ")) << end_box[10];
+  EXPECT_EQ(after_box, before) << "Alt+N after Esc did nothing; the failed search moved nothing";
+  EXPECT_EQ(std::count(t.host.tones.begin(), t.host.tones.end(), ToneEvent{600, 3}), 1);
 }
 
 TEST(TambrixScenario, NextMatchAfterASortContinuesFromTheSameEntryNumber) {

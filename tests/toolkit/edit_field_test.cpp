@@ -268,6 +268,30 @@ TEST_F(EditFieldTest, RefusesAnEmptyTextOrAFieldPastColumn80) {
   EXPECT_EQ(SaveScreen(tk), before);
 }
 
+// The caller hears of every change of the text, and only of changes: moves and keys that change
+// nothing pass in silence. What it draws meanwhile leaves the field in its edit attribute.
+TEST_F(EditFieldTest, EditedIsToldOfEachChangeBeforeTheFieldShowsIt) {
+  std::uint8_t shown_in = 0;
+  host.Key('a').Then([&](Pc&) { shown_in = CellAttribute(pc, 5, 10); });
+  for (const std::string& key :
+       {Chr(keys::kBackspace), ExtendedKey(keys::kLeft), std::string("\x8e"), std::string("b"),
+        ExtendedKey(keys::kHome), ExtendedKey(keys::kDel), kEnter}) {
+    host.Key(static_cast<std::uint8_t>(key[0]), key.size() > 1 ? key[1] : 0);
+  }
+  pc.SetShiftFlags(shift::kInsert);
+  std::vector<std::string> told;
+  int row = 5, col = 10, offset = 2, norm = 0x1F, edit = 0x70;
+  std::string text = "xy    ";
+  std::string exit_key;
+  EditField(tk, row, col, offset, norm, edit, text, exit_key, [&](const std::string& now) {
+    told.push_back(now);
+    SetTextAttribute(tk, 0x4E);
+  });
+  EXPECT_EQ(told, (std::vector<std::string>{"xya   ", "xy    ", "xby   ", "by    "}));
+  EXPECT_EQ(exit_key, kEnter);
+  EXPECT_EQ(shown_in, 0x70) << "the field shows in its edit attribute whatever the caller set";
+}
+
 TEST(KeyHelpersTest, StringsAndPredicates) {
   EXPECT_TRUE(IsPrintable(" "));
   EXPECT_TRUE(IsPrintable("~"));
