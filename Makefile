@@ -1,9 +1,10 @@
 # make run: build and start Tambrix in this terminal. make test: build and run every test,
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 # make install / uninstall: into PREFIX (DESTDIR honoured); make deb: a Debian package in build/.
-# make lint: clang-tidy over the programs' sources, as .clang-tidy says; part of make test.
+# make lint: every C++ file formatted as .clang-format says, and clang-tidy over the programs'
+# sources, as .clang-tidy says; part of make test.
 # tmux, vim, less, man-db and git: the programs the end-to-end tests run under tambrix and beside it.
-PACKAGES := cmake g++ make ccache pkg-config libvterm-dev libncurses-dev ncurses-term libgtest-dev libgmock-dev \
+PACKAGES := cmake g++ make ccache clang-format pkg-config libvterm-dev libncurses-dev ncurses-term libgtest-dev libgmock-dev \
             libbenchmark-dev clang libclang-rt-14-dev tmux groff-base dpkg-dev clang-tidy-14 vim less man-db git
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -36,6 +37,8 @@ run: build
 # clang-tidy runs as each source compiles in a build of its own, so a second run checks only
 # what changed since.
 lint: deps
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h' 2>/dev/null || \
+	  find bench fuzz listedit platform resident swapcfg tests toolkit -name '*.cpp' -o -name '*.h')
 	cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBRIX_BENCH=OFF \
 	  -DCMAKE_CXX_CLANG_TIDY="clang-tidy-14;--quiet" >/dev/null
 	cmake --build build-lint -j $(JOBS) --target tambrix tambcfg tambrix_headless -- --keep-going

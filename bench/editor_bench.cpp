@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "harness/printer_port.h"
 #include "listedit/editor.h"
 #include "listedit/list.h"
 #include "listedit/list_file.h"
@@ -12,7 +13,6 @@
 #include "listedit/sort.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
-#include "support/printer_port.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "harness/temp_folder.h"
 #include "listedit/list_file.h"
-#include "support/temp_folder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "harness/temp_folder.h"
 #include "listedit/list_file.h"
 #include "listedit/list_text.h"
-#include "support/temp_folder.h"
 
 namespace {
 

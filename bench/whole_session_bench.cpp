@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_folder.h"
-#include "tests/e2e/terminal_driver.h"
+#include "harness/temp_folder.h"
+#include "harness/terminal_driver.h"
 
 namespace tambrix::e2e {
 namespace {
@@ -119,11 +119,12 @@ double TimeCommand(TerminalDriver& driver, const std::string& command, const fs:
 std::string Lines(std::size_t bytes, bool coloured) {
   std::string text;
   for (int line = 0; text.size() < bytes; ++line) {
-    const std::string words = "line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog " +
+    const std::string words = "line " + std::to_string(line) +
+                              ": the quick brown fox jumps over the lazy dog " +
                               std::string(static_cast<std::size_t>(line % 23), '.');
     if (coloured) {
-      text += "\x1b[0" + std::string(line % 2 ? ";1" : "") + ";3" + std::to_string(1 + line % 7) + "m" + words +
-              "\x1b[0m\n";
+      text += "\x1b[0" + std::string(line % 2 ? ";1" : "") + ";3" + std::to_string(1 + line % 7) + "m" +
+              words + "\x1b[0m\n";
     } else {
       text += words + "\n";
     }
@@ -383,8 +384,9 @@ void BM_IdleWhileAsleep(benchmark::State& state) {
   auto tambrix = full ? sandbox.StartTambrix(60, 200) : sandbox.StartTambrix();
   if (!WaitForPrompt(*tambrix)) return state.SkipWithError("tambrix gave no prompt");
   if (full) {
-    tambrix->Send("awk 'BEGIN { for (i = 1; i <= 12000; i++) printf \"\\033[3%dm%0199d\\033[0m\\n\", i % 8, i }'; : >" +
-                  (sandbox / "done").native() + "\r");
+    tambrix->Send(
+        "awk 'BEGIN { for (i = 1; i <= 12000; i++) printf \"\\033[3%dm%0199d\\033[0m\\n\", i % 8, i }'; : >" +
+        (sandbox / "done").native() + "\r");
     while (!fs::exists(sandbox / "done")) tambrix->Discard(5);
   }
   tambrix->Settle(500);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/temp_folder.h"
 #include "listedit/list_file.h"
 #include "listedit/list_text.h"
-#include "support/temp_folder.h"
 
 namespace {
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(out.data(), bytes.data() + at, out.size());
     return true;
   });
-  if (offset && (*offset + 15 > size || std::memcmp(data + *offset + 1, tambrix::kSwapNameAfterLetter.data(), tambrix::kSwapNameAfterLetter.size()) != 0)) {
+  if (offset && (*offset + 15 > size || std::memcmp(data + *offset + 1, tambrix::kSwapNameAfterLetter.data(),
+                                                    tambrix::kSwapNameAfterLetter.size()) != 0)) {
     __builtin_trap();
   }
   return 0;

@@ -53,7 +53,9 @@ class ResidentHost {
   // each cell's characters in UTF-8, where the host keeps more of it than the code page 437 image
   // on the PC's screen (the shell's screen does) and the cells still show that image; nothing
   // where the PC's cells are all there is.
-  virtual std::optional<std::string> ScreenText(int /*row*/, int /*first*/, int /*last*/) { return std::nullopt; }
+  virtual std::optional<std::string> ScreenText(int /*row*/, int /*first*/, int /*last*/) {
+    return std::nullopt;
+  }
 
   // The program has unloaded and leaves memory: the interrupted program goes on without it (the
   // terminal host relays the shell straight to the terminal until it ends). Returns the status

@@ -18,8 +18,8 @@ namespace tambrix {
 //
 // The recovery file lies in the user's own state folder, where nobody else can put a file in its
 // place, and where a session that opens the same file by any of its names finds it; where there is
-// no such folder, or it takes no new files, beside the file. Its name carries the file's device and inode numbers,
-// .tambrix-recovery-<device>-<inode>. It is complete and flushed before the first byte goes over the
+// no such folder, or it takes no new files, beside the file. Its name carries the file's device and inode
+// numbers, .tambrix-recovery-<device>-<inode>. It is complete and flushed before the first byte goes over the
 // old file, and stays locked (flock) while the save runs, so that another session never takes a
 // running save for one that died, and a save of the same file through another name waits for it.
 class SaveRecovery {

@@ -43,7 +43,8 @@ void PcRegion::Place(const CellGrid& screen, int cursor_row, int cursor_column) 
   left_ = cursor_column < Pc::kColumns ? 0 : std::min(cursor_column, screen.columns - Pc::kColumns);
 }
 
-void PcRegion::MakeImage(const CellGrid& screen, int cursor_row, int cursor_column, int cursor_style, Pc& pc) {
+void PcRegion::MakeImage(const CellGrid& screen, int cursor_row, int cursor_column, int cursor_style,
+                         Pc& pc) {
   Place(screen, cursor_row, cursor_column);
   const bool monochrome = pc.VideoMode() == 7;
   const auto display = pc.ActiveDisplay();
@@ -106,7 +107,8 @@ std::optional<std::string> PcRegion::Text(const Pc& pc, const CellGrid& screen, 
   for (int column = first; column <= last; ++column) {
     if (!Kept(display, row - 1, column - 1)) return std::nullopt;
     const Cell& cell = screen.At(top_ + row - 1, left_ + column - 1);
-    for (int i = 0; i < kMaxCellChars && cell.width != 0 && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
+    for (int i = 0; i < kMaxCellChars && cell.width != 0 && cell.chars[i] != 0; ++i)
+      AppendUtf8(text, cell.chars[i]);
   }
   return text;
 }

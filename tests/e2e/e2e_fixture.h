@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/terminal_driver.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
+#include "harness/terminal_driver.h"
 
 namespace tambrix::e2e {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "e2e/pane_capture.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace tambrix::e2e {
 

@@ -17,11 +17,13 @@ constexpr int kColumns = 120;
 // A line with text beyond code page 437, a wide character, an emoji, 256 and 24-bit colours,
 // italic and a private-use symbol: as the terminal gets it, and as printf's format writes it.
 constexpr char kColourfulLine[] =
-    "caf\xC3\xA9 \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 "
+    "caf\xC3\xA9 \xC5\x82\xC3\xB3"
+    "d\xC5\xBA \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 "
     "\x1b[38;5;202morange\x1b[0m \x1b[48;2;10;20;30mdeep\x1b[0m \x1b[3mitalic\x1b[0m \xEE\x82\xB0 end";
 std::string ColourfulCommand() {
   std::string format;
-  for (const char byte : std::string_view(kColourfulLine)) format += byte == '\x1b' ? std::string("\\033") : std::string(1, byte);
+  for (const char byte : std::string_view(kColourfulLine))
+    format += byte == '\x1b' ? std::string("\\033") : std::string(1, byte);
   return "printf '" + format + "\\n'\r";
 }
 
@@ -79,10 +81,10 @@ TEST(WholeTerminalEndToEnd, TextAndColoursShowAsTheShellWroteThem) {
     VTermScreenCell expected{};
     vterm_screen_get_cell(screen, VTermPos{0, column}, &expected);
     const VTermScreenCell got = driver->RawCell(row, column);
-    EXPECT_TRUE(SameCell(got, expected)) << "column " << column << ": U+" << std::hex << got.chars[0] << " width "
-                                         << int(got.width) << " fg " << int(got.fg.type) << " against U+"
-                                         << expected.chars[0] << " width " << int(expected.width) << " fg "
-                                         << int(expected.fg.type);
+    EXPECT_TRUE(SameCell(got, expected))
+        << "column " << column << ": U+" << std::hex << got.chars[0] << " width " << int(got.width) << " fg "
+        << int(got.fg.type) << " against U+" << expected.chars[0] << " width " << int(expected.width)
+        << " fg " << int(expected.fg.type);
   }
   vterm_free(plain);
 }
@@ -92,7 +94,8 @@ TEST(WholeTerminalEndToEnd, TitlesAndMouseReportingReachTheTerminal) {
   auto driver = StartSession(world, {}, kRows, kColumns);
   driver->Send("printf '\\033]2;my title\\007\\033[?1000h'; echo asked $((6 * 7))\r");
   ASSERT_TRUE(driver->WaitForText("asked 42")) << driver->ScreenText();
-  EXPECT_TRUE(driver->WaitFor([&] { return driver->output().find("\x1b]2;my title\x1b\\") != std::string::npos; }));
+  EXPECT_TRUE(
+      driver->WaitFor([&] { return driver->output().find("\x1b]2;my title\x1b\\") != std::string::npos; }));
   EXPECT_TRUE(
       driver->WaitFor([&] { return driver->output().find("\x1b[?1000h\x1b[?1006h") != std::string::npos; }));
   // A title with controls in it reaches the terminal without them.
@@ -118,7 +121,8 @@ TEST(WholeTerminalEndToEnd, LinesThatScrollOffGoIntoTheTerminalsOwnHistory) {
       if (next <= count && line == std::to_string(next)) ++next;
     }
     EXPECT_EQ(next, count + 1) << "line " << next << " is missing";
-    EXPECT_NE(std::find(driver->history().begin(), driver->history().end(), kBanner), driver->history().end());
+    EXPECT_NE(std::find(driver->history().begin(), driver->history().end(), kBanner),
+              driver->history().end());
   }
 }
 
@@ -157,14 +161,17 @@ TEST(WholeTerminalEndToEnd, APopUpLeavesTheScreenExactlyAsItWas) {
   ASSERT_TRUE(driver->WaitFor([&] {
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        if (!SameCell(driver->RawCell(row, column), before[static_cast<std::size_t>(row * kColumns + column)])) {
+        if (!SameCell(driver->RawCell(row, column),
+                      before[static_cast<std::size_t>(row * kColumns + column)])) {
           differs = std::to_string(row) + "," + std::to_string(column);
           return false;
         }
       }
     }
     return true;
-  })) << differs << "\n" << driver->ScreenText();
+  })) << differs
+      << "\n"
+      << driver->ScreenText();
 }
 
 // Below row 25 the pop-up's screen is the 25 rows ending at the cursor's, so the capture reads
@@ -177,7 +184,8 @@ TEST(WholeTerminalEndToEnd, TheCaptureReadsTheCursorsRowBelowRow25) {
   const int row = RowStarting(*driver, kRows, "capture-me");
   ASSERT_GT(row, 25) << driver->ScreenText();
   driver->Send(keys::kHotKeyChord);
-  ASSERT_TRUE(driver->WaitForText(std::string(kActionPrompt) + " \"capture-me here\"")) << driver->ScreenText();
+  ASSERT_TRUE(driver->WaitForText(std::string(kActionPrompt) + " \"capture-me here\""))
+      << driver->ScreenText();
   driver->Send(keys::kEsc);
   ASSERT_TRUE(driver->WaitForText(kLegend)) << driver->ScreenText();
   driver->Send(keys::kEsc);  // and out again without saving

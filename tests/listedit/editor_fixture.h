@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/printer_port.h"
 #include "listedit/editor.h"
 #include "listedit/list.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
-#include "support/printer_port.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
+#include "harness/printer_port.h"
+#include "harness/temp_folder.h"
 #include "listedit/dialogs.h"
 #include "listedit/list_file.h"
 #include "listedit/list_text.h"
 #include "platform/failure.h"
 #include "platform/headless/headless_host.h"
 #include "platform/printer.h"
-#include "support/printer_port.h"
-#include "support/temp_folder.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/temp_folder.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
-#include "support/temp_folder.h"
 
 // Drives and file-system checks for the tests of what stands on the drive map.
 namespace tambrix::testing_support {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace tambrix {
 namespace {

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <vector>
 
+#include "harness/printer_port.h"
 #include "platform/display/cp437.h"
 #include "platform/failure.h"
 #include "platform/headless/headless_host.h"
@@ -14,7 +15,6 @@
 #include "resident/memory_image.h"
 #include "resident/startup.h"
 #include "resident_world.h"
-#include "support/printer_port.h"
 #include "toolkit/screen.h"
 
 namespace tambrix {

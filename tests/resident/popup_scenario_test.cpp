@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/printer_port.h"
 #include "listedit/list.h"
 #include "platform/display/cp437.h"
 #include "platform/dos_files.h"
@@ -28,7 +29,6 @@
 #include "resident_world.h"
 #include "support/capabilities.h"
 #include "support/interrupted_save.h"
-#include "support/printer_port.h"
 
 namespace tambrix {
 namespace {

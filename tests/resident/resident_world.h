@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/temp_folder.h"
 #include "platform/display/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
@@ -16,7 +17,6 @@
 #include "platform/scan_codes.h"
 #include "platform/utf8.h"
 #include "support/faulty_disk.h"
-#include "support/temp_folder.h"
 
 namespace tambrix::testing_support {
 

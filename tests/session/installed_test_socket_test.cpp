@@ -13,7 +13,7 @@
 #include <functional>
 #include <future>
 
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace tambrix {
 namespace {

@@ -62,7 +62,8 @@ class PcRegionTest : public ::testing::Test {
     PutText(row, 99, U"LA");
     PutText(row, 101, U"\u00e9", CellStyle{Colour::Indexed(1), {}});
     PutText(row, 102, U"\u2500", CellStyle{{}, {}, CellStyle::kBold});
-    PutText(row, 103, U"\u65e5", CellStyle{Colour{Colour::kRgb, 250, 250, 80}, Colour{Colour::kRgb, 0, 0, 170}});
+    PutText(row, 103, U"\u65e5",
+            CellStyle{Colour{Colour::kRgb, 250, 250, 80}, Colour{Colour::kRgb, 0, 0, 170}});
     PutText(row, 105, U"r", CellStyle{{}, {}, CellStyle::kReverse});
     PutText(row, 106, U"k", CellStyle{{}, Colour::Indexed(12), CellStyle::kBlink});
     PutText(row, 107, U"\ue0b0");

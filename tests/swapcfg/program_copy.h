@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 #include "swapcfg/program_file.h"
 
 namespace tambrix::testing {

@@ -73,7 +73,8 @@ class TerminalDriver {
       callbacks.sb_pushline = [](int columns, const VTermScreenCell* cells, void* user) {
         std::string text;
         for (int column = 0; column < columns; ++column) {
-          AppendUtf8(text, cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]));
+          AppendUtf8(text,
+                     cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]));
         }
         static_cast<TerminalDriver*>(user)->history_.push_back(text.erase(text.find_last_not_of(' ') + 1));
         return 1;
@@ -258,9 +259,9 @@ class TerminalDriver {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     ScreenCell out;
-    out.ch = cell.chars[0] == 0                                 ? U' '
+    out.ch = cell.chars[0] == 0                                ? U' '
              : cell.chars[0] == static_cast<std::uint32_t>(-1) ? 0
-                                                                : static_cast<char32_t>(cell.chars[0]);
+                                                               : static_cast<char32_t>(cell.chars[0]);
     out.foreground = IndexOf(cell.fg, true);
     out.background = IndexOf(cell.bg, false);
     return out;
