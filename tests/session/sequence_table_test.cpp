@@ -385,6 +385,8 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            "\x1b]7;file://host/tmp\x1b\\\x1b]8;id=1;http://example.com/\x1b\\link\x1b]8;;\x1b\\\x1b]133;A\x1b\\",
            "", "link456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST"},
           {"", "\x1b]8;;http://" + std::string(3000, 'x') + "\x1b\\", ""},
+          {"", "\x1b]555\a\x1b]2;\a", "\x1b]555\x1b\\\x1b]2;\x1b\\"},
+          {"\x1b[1;1H", "\x1b]\x1b\\\x1b]\ax", "x", "", "x123456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST"},
           {"",
            "\x1b]4;1;rgb:0/0/"
            "0\a\x1b]5;0;red\a\x1b]12;red\a\x1b]52;c;eA==\a\x1b]104;1\a\x1b]105\a\x1b]110\a\x1b]111\a"
