@@ -4,7 +4,10 @@
 # make lint: every C++ file formatted as .clang-format says, and clang-tidy over the programs'
 # sources, as .clang-tidy says; part of make test.
 # tmux, vim, less, man-db and git: the programs the end-to-end tests run under tambrix and beside it.
-PACKAGES := cmake g++ make ccache clang-format pkg-config libvterm-dev libncurses-dev ncurses-term libgtest-dev libgmock-dev \
+# ncurses-base, ncurses-term, kitty-terminfo and foot-terminfo: the terminfo entries whose output
+# capabilities the sequence table is tested against.
+PACKAGES := cmake g++ make ccache clang-format pkg-config libvterm-dev libncurses-dev ncurses-base ncurses-term \
+            kitty-terminfo foot-terminfo libgtest-dev libgmock-dev \
             libbenchmark-dev clang libclang-rt-14-dev tmux groff-base dpkg-dev clang-tidy-14 vim less man-db git
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

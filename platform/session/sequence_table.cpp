@@ -268,6 +268,10 @@ constexpr SequenceRow kRows[] = {
     Osc(111, 0, "OSC 111 ST", "background colour reset", Op::kNothing, T::kDropped),
     Osc(112, 0, "OSC 112 ST", "cursor colour reset", Op::kNothing, T::kDropped),
     Osc(133, 0, "OSC 133 ; mark ST", "prompt and command marks", Op::kNothing, T::kSanitized),
+    Osc(555, 0, "OSC 555 ST", "visual bell (foot's flash): passed so that foot flashes", Op::kNothing,
+        T::kSanitized),
+    Osc(-1, 0, "OSC ST", "no command: kitty's reset sends one to end a string it may be in", Op::kNothing,
+        T::kDropped),
     Osc(-1, 'P', "ESC ] P nrrggbb", "the Linux console's palette colour", Op::kNothing, T::kDropped),
     Osc(-1, 'R', "ESC ] R", "the Linux console's palette reset", Op::kNothing, T::kDropped),
 

@@ -181,10 +181,12 @@ void ShadowScreen::Osc(const VtOsc& osc) {
   }
   if (row->terminal != ToTerminal::kSanitized) return;
   std::string text;
+  bool title = false;
   switch (row->op) {
     case ScreenOp::kTitleAndIconName:
     case ScreenOp::kIconName:
     case ScreenOp::kTitle:
+      title = true;
       text = PrintableText(osc.text, kTitleChars);
       if (row->op != ScreenOp::kIconName) title_ = text;
       if (row->op != ScreenOp::kTitle) icon_name_ = text;
@@ -198,7 +200,9 @@ void ShadowScreen::Osc(const VtOsc& osc) {
   }
   Terminal() += "\x1b]";
   AppendNumber(for_terminal_, osc.number);
-  for_terminal_ += ';';
+  // A command without text (foot's visual bell) goes as its terminal knows it, with no ';' before
+  // nothing; an empty title is still a title, and keeps its ';'.
+  if (title || !text.empty()) for_terminal_ += ';';
   for_terminal_ += text;
   // Always ended by ST: terminals take it, and a BEL that a terminal did not take as the end
   // would ring.

@@ -3,43 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/information_options.h"
 #include "platform/session/shadow_screen.h"
 #include "support/cells.h"
+#include "support/sequence_rows.h"
+#include "support/visible_bytes.h"
 
 namespace tambrix {
 namespace {
-
-// The rows a stream of bytes lands in, found as the shadow screen finds them.
-class RowFinder final : public VtHandler {
- public:
-  std::set<const SequenceRow*> rows;
-
- private:
-  void Add(const SequenceRow* row) {
-    if (row != nullptr) rows.insert(row);
-  }
-  void Text(std::string_view) override {}
-  void Control(std::uint8_t code) override { Add(FindControl(code)); }
-  void Escape(const VtSequence& sequence) override { Add(FindEscape(sequence)); }
-  void Csi(const VtSequence& sequence) override {
-    const SequenceRow* row = FindCsi(sequence);
-    Add(row);
-    if (row == nullptr) return;
-    const bool dec = sequence.marker == '?';
-    const bool modes = row->op == ScreenOp::kSetModes || row->op == ScreenOp::kResetModes ||
-                       row->op == ScreenOp::kSetDecModes || row->op == ScreenOp::kResetDecModes ||
-                       row->op == ScreenOp::kRequestMode || row->op == ScreenOp::kRequestDecMode;
-    for (int i = 0; modes && i < sequence.count; ++i) Add(FindMode(dec, sequence.parameters[i].value));
-  }
-  void Osc(const VtOsc& osc) override { Add(FindOsc(osc)); }
-  void Dcs(const VtSequence& header, std::string_view) override { Add(FindDcs(header)); }
-  void DroppedString(VtString kind) override { Add(FindString(kind)); }
-};
 
 constexpr std::string_view kFill =
     "\x1b[1;1H0123456789\x1b[2;1Habcdefghij\x1b[3;1HABCDEFGHIJ\x1b[4;1Hklmnopqrst\x1b[5;1HKLMNOPQRST";
@@ -67,20 +40,6 @@ std::string Screen(const ShadowScreen& screen) {
     rows += testing_support::RowText(screen.grid().Row(row));
   }
   return rows;
-}
-
-std::string Visible(std::string_view bytes) {
-  std::string shown;
-  for (const char byte : bytes) {
-    if (byte == '\x1b') {
-      shown += "ESC ";
-    } else if (static_cast<unsigned char>(byte) < 0x20) {
-      shown += "^" + std::string(1, static_cast<char>(byte + 0x40)) + " ";
-    } else {
-      shown += byte;
-    }
-  }
-  return shown;
 }
 
 std::string Filled(std::string_view row1) {
@@ -426,6 +385,8 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            "\x1b]7;file://host/tmp\x1b\\\x1b]8;id=1;http://example.com/\x1b\\link\x1b]8;;\x1b\\\x1b]133;A\x1b\\",
            "", "link456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST"},
           {"", "\x1b]8;;http://" + std::string(3000, 'x') + "\x1b\\", ""},
+          {"", "\x1b]555\a\x1b]2;\a", "\x1b]555\x1b\\\x1b]2;\x1b\\"},
+          {"\x1b[1;1H", "\x1b]\x1b\\\x1b]\ax", "x", "", "x123456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST"},
           {"",
            "\x1b]4;1;rgb:0/0/"
            "0\a\x1b]5;0;red\a\x1b]12;red\a\x1b]52;c;eA==\a\x1b]104;1\a\x1b]105\a\x1b]110\a\x1b]111\a"
@@ -439,7 +400,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
                long_osc + long_dcs,
            ""},
       };
-  RowFinder finder;
+  SequenceRows finder;
   for (const Case& test : cases) {
     SCOPED_TRACE(Visible(test.setup + " | " + test.bytes));
     ShadowScreen screen(5, 10);
