@@ -79,7 +79,9 @@ class Sandbox {
   // util-linux script: every byte through a second PTY and nothing else, the floor of any program
   // that stands between a shell and its terminal and leaves every line to the terminal's history.
   std::unique_ptr<TerminalDriver> StartScript(int rows = 25, int columns = 80) const {
-    return Start({"script", "-q", "-c", (root_ / "shell").native(), "/dev/null"}, rows, columns);
+    // script runs the command with `$SHELL -c`, whose bash leaves PS1 out of the environment.
+    return Start({"script", "-q", "-c", "PS1='$ ' exec " + (root_ / "shell").native(), "/dev/null"}, rows,
+                 columns);
   }
   std::unique_ptr<TerminalDriver> StartTmux(int rows = 25, int columns = 80) const {
     return Start({"tmux", "-S", (root_ / "tmux.sock").native(), "-f", (root_ / "tmux.conf").native(),
