@@ -36,11 +36,10 @@ inline bool Malformed(const Utf8Char& decoded, std::string_view in) {
 // How many bytes at the end of `text` begin a character that `text` does not finish.
 std::size_t IncompleteUtf8Tail(std::string_view text);
 
-// Characters that take exactly one column on every terminal and in libvterm 0.1.4 alike, alone in
-// their cell (the repair of LibvtermFault::kWidthsOfItsOwn, tabled in
-// platform/session/vterm_model.h): printable ASCII and the ranges text floods have (Latin, Greek and Cyrillic
-// letters, punctuation, currency, letterlike and technical symbols, arrows, box drawing and blocks). No
-// combining mark, nothing wide, no control.
+// Characters that take exactly one column on every terminal alike, alone in their cell (where
+// the renderer may let the terminal's cursor move on by itself): printable ASCII and the ranges text floods
+// have (Latin, Greek and Cyrillic letters, punctuation, currency, letterlike and technical symbols, arrows,
+// box drawing and blocks). No combining mark, nothing wide, no control.
 bool SurelyOneColumn(char32_t ch);
 
 // Appends the UTF-8 form of `ch`.

@@ -45,8 +45,8 @@ struct CellStyle {
   }
 };
 
-// One cell of a terminal screen: a character with up to two combining marks (libvterm keeps
-// five; further ones are dropped, since every cell of every screen pays for the room), its style
+// One cell of a terminal screen: a character with up to two combining marks (further ones are
+// dropped, since every cell of every screen pays for the room), its style
 // and its width. A wide character's second cell has width 0 and no text. A
 // blank cell holds a space, whether it was written or erased, as a terminal shows both alike.
 inline constexpr int kMaxCellChars = 3;

@@ -86,7 +86,7 @@ enum class Key : std::uint8_t {
 };
 
 // Modifier bits as the xterm and kitty protocols number them (one less than the sequence's
-// modifier parameter). The three low bits are libvterm's VTermModifier.
+// modifier parameter).
 namespace mod {
 inline constexpr std::uint8_t kShift = 0x01;
 inline constexpr std::uint8_t kAlt = 0x02;
@@ -103,7 +103,7 @@ inline bool IsModifierKey(Key key) { return key >= Key::kLeftShift && key <= Key
 
 enum class MouseAction : std::uint8_t { kPress, kRelease, kMotion };
 
-// A mouse report, its cell counted from 0. Buttons are numbered as libvterm numbers them: 1-3
+// A mouse report, its cell counted from 0. Buttons are numbered from 1: 1-3
 // left, middle, right; 4-7 the wheel up, down, left, right; 8-11 the extra buttons; 0 none
 // (motion with no button held, or a release in the older report form, which does not say which
 // button went up).

@@ -14,7 +14,7 @@ char32_t Printable(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) 
 
 // Characters after which the terminal's cursor is surely one column further on; after any other
 // the next cell is reached with an explicit move, so that a terminal whose width tables differ
-// from libvterm's cannot shift the rest of the row.
+// from ours cannot shift the rest of the row.
 bool AdvancesOneColumn(const Cell& cell) {
   return cell.width == 1 && cell.chars[1] == 0 && SurelyOneColumn(cell.chars[0]);
 }
