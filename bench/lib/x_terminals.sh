@@ -12,8 +12,11 @@
 #     bus of theirs); a bus address that leads nowhere keeps it to defaults, and --disable-server
 #     makes it a process of its own that ends with its window;
 #   - xfce4-terminal's first window is an unmapped 10 x 10 leader: look for the visible one;
-#   - nothing has focus without a window manager until the pointer enters a window (the server's
-#     focus follows the pointer): keys typed with xdotool need the pointer over the window.
+#   - xfce4-terminal takes F1 for its manual (a dialog that then takes the keys): an accelerator map
+#     in its configuration folder gives F1 to the programs, as a user of F-keys would set it;
+#   - without a window manager the server's focus follows the pointer, which alacritty does not take
+#     for focus: it drops the modifiers of typed keys (Ctrl+Left arrives as Left) until the window is
+#     given the focus outright.
 # Each terminal keeps its own cursor blinking (kitty's blinks, the others' only when a program asks):
 # a cursor left blinking is a difference the user sees, so the screenshots take several shots.
 
@@ -49,8 +52,9 @@ trap 'exit 130' INT TERM
 
 # Nothing of the user's is read or written: the terminals' configurations, tambrix's drive and
 # socket, the shells' history all live in the throw-away home.
-mkdir -p "$X_WORK"/{home,run,c}
+mkdir -p "$X_WORK"/{home,run,c} "$X_WORK/home/.config/xfce4/terminal"
 chmod 700 "$X_WORK/run"
+echo '(gtk_accel_path "<Actions>/terminal-window/contents" "")' >"$X_WORK/home/.config/xfce4/terminal/accels.scm"
 export HOME=$X_WORK/home XDG_RUNTIME_DIR=$X_WORK/run TAMBRIX_DRIVE_C=$X_WORK/c
 export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
 export XDG_STATE_HOME=$HOME/.local/state
@@ -146,8 +150,9 @@ x_start_terminal() {
   X_PIDS+=("$X_TERMINAL_PID")
   X_WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --pid "$X_TERMINAL_PID" 2>/dev/null | head -n 1)
   [[ -n $X_WINDOW ]] || { echo "$terminal ($2): no window; see its log" >&2; return 1; }
-  # Keys go where the pointer is; a corner keeps the pointer off the text.
+  # The pointer in a corner, off the text; the focus on the window, for the keys typed into it.
   xdotool mousemove --window "$X_WINDOW" 1 1
+  timeout 10 xdotool windowfocus --sync "$X_WINDOW"
 }
 
 x_stop_terminal() { x_stop "$X_TERMINAL_PID"; }
