@@ -22,7 +22,7 @@ readonly SETTLE=1        # seconds for the terminal to draw the last of the scen
 readonly SHOTS=6         # shots per run, about 0.35 s apart: both phases of a blinking cursor
 
 # The scenes: a name, what the shell runs, keys (xdotool's names) typed once the program waits, and
-# what xdotool does at the prompt afterwards (with the pointer over the window).
+# what xdotool does at the prompt afterwards (with the pointer over the text).
 SCENES=()
 declare -A SCENE_RUN SCENE_KEYS SCENE_AT_PROMPT
 scene() {
@@ -86,6 +86,8 @@ shoot_scene() {
       sleep "$SETTLE"
       if [[ -n ${SCENE_AT_PROMPT[$name]} ]]; then
         import -window "$X_WINDOW" "$SHOT_DIR/$terminal.$name.$mode.before.png"
+        # Over the text: urxvt's border, where the pointer waits, takes no wheel.
+        xdotool mousemove --window "$X_WINDOW" 100 100
         # shellcheck disable=SC2086 # the command is words
         xdotool ${SCENE_AT_PROMPT[$name]}
         sleep "$SETTLE"
