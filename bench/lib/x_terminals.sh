@@ -48,7 +48,8 @@ x_cleanup() {
   rm -rf "$X_WORK"
 }
 trap x_cleanup EXIT
-trap 'exit 130' INT TERM
+# Interrupted, hung up, or its output gone (a pager quit): still clean up.
+trap 'exit 130' INT TERM HUP PIPE
 
 # Nothing of the user's is read or written: the terminals' configurations, tambrix's drive and
 # socket, the shells' history all live in the throw-away home.
