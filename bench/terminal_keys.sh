@@ -2,7 +2,7 @@
 # Which keys reach the shell's programs other than the bare terminal sends them: in real terminal
 # emulators under X, the keys below are typed with xdotool into a raw-mode reader, with the shell
 # straight in the terminal and under tambrix, and the bytes each key gave are printed as `od -c`
-# shows them, side by side.
+# shows them, side by side: "(none)" for a key that gave nothing, "-" for a run that failed.
 #
 # Run by hand on a machine with X programs (CI has none):
 #   bench/terminal_keys.sh [terminal...]    default: xterm urxvt st alacritty kitty xfce4-terminal
@@ -27,7 +27,7 @@ EOF
 # Types every key into terminal $1, mode $2; BYTES holds what each key gave, as `od -c` prints it
 # ("-" for all when the run failed).
 type_keys() {
-  local terminal=$1 mode=$2 key
+  local terminal=$1 mode=$2 key index
   rm -f "$X_WORK/ready" "$X_WORK/keys"
   BYTES=()
   if x_start_terminal "$terminal" "$mode" "$X_WORK/reader" && x_wait_file "$X_WORK/ready" 30; then
@@ -40,9 +40,9 @@ type_keys() {
   local fields=()
   # read fails at the end of a file without a line end, having read it
   if [[ -e $X_WORK/keys ]]; then IFS='|' read -r -a fields <"$X_WORK/keys" || true; fi
-  for ((key = 0; key < ${#KEYS[@]}; ++key)); do
-    if ((key < ${#fields[@]})); then
-      BYTES+=("$(printf %s "${fields[key]}" | od -An -c | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')")
+  for ((index = 0; index < ${#KEYS[@]}; ++index)); do
+    if ((index < ${#fields[@]})); then
+      BYTES+=("$(printf %s "${fields[index]}" | od -An -c | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')")
     else
       BYTES+=("-")
     fi
@@ -58,11 +58,11 @@ for terminal in "${X_CHOSEN[@]}"; do
   type_keys "$terminal" bare
   bare=("${BYTES[@]}")
   type_keys "$terminal" tambrix
-  for ((key = 0; key < ${#KEYS[@]}; ++key)); do
+  for ((index = 0; index < ${#KEYS[@]}; ++index)); do
     verdict=""
-    [[ ${bare[key]} == "${BYTES[key]}" ]] || verdict=differs
-    printf '%-15s %-10s %-22s %-22s %s\n' "$terminal" "${KEYS[key]}" "${bare[key]:-(none)}" \
-      "${BYTES[key]:-(none)}" "$verdict"
+    [[ ${bare[index]} == "${BYTES[index]}" ]] || verdict=differs
+    printf '%-15s %-10s %-22s %-22s %s\n' "$terminal" "${KEYS[index]}" "${bare[index]:-(none)}" \
+      "${BYTES[index]:-(none)}" "$verdict"
   done
   x_stop_display
 done

@@ -150,7 +150,10 @@ x_start_terminal() {
   X_TERMINAL_PID=$!
   X_PIDS+=("$X_TERMINAL_PID")
   X_WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --pid "$X_TERMINAL_PID" 2>/dev/null | head -n 1)
-  [[ -n $X_WINDOW ]] || { echo "$terminal ($2): no window; see its log" >&2; return 1; }
+  if [[ -z $X_WINDOW ]]; then
+    echo "$terminal ($2): no window; $(tail -n 3 "$X_WORK/$terminal.log")" >&2
+    return 1
+  fi
   # The pointer in a corner, off the text; the focus on the window, for the keys typed into it.
   xdotool mousemove --window "$X_WINDOW" 1 1
   timeout 10 xdotool windowfocus --sync "$X_WINDOW"
