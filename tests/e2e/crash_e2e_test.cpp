@@ -73,13 +73,18 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
   ASSERT_NE(fresh, old);
   ASSERT_EQ(fresh.substr(0, 9), "Zentry 1\r");
 
+  // Kills at twelve points over the save's time; where none of them landed while the list was
+  // written over (a loaded machine stretches a save unevenly), more rounds at points between.
   constexpr int kKills = 12;
+  constexpr int kMostKills = 4 * kKills;
   int while_writing_over = 0;
-  for (int kill_at = 0; kill_at < kKills; ++kill_at) {
-    SCOPED_TRACE(kill_at);
+  int kills = 0;
+  for (; kills < kKills || (while_writing_over == 0 && kills < kMostKills); ++kills) {
+    SCOPED_TRACE(kills);
     start_over();
     auto session = edit_and_save();
-    std::this_thread::sleep_for(took * kill_at / kKills);
+    const int round = kills / kKills;
+    std::this_thread::sleep_for(took * (kills % kKills) / kKills + took * round / (kKills * 4));
     kill(session->pid(), SIGKILL);
     ASSERT_TRUE(session->WaitExit());
     session.reset();
@@ -97,9 +102,9 @@ TEST(CrashEndToEnd, AnInPlaceSaveKilledWithSigkillLeavesTheOldListOrTheNewWhole)
     EXPECT_EQ(ReadBytes(other), read);
     EXPECT_EQ(WhatTheSaveLeft(StateFolder(world)), Left::kNothing);
   }
-  RecordProperty("kills", kKills);
+  RecordProperty("kills", kills);
   RecordProperty("while_writing_over", while_writing_over);
-  std::cout << "[ kills ] " << kKills << " kills, " << while_writing_over
+  std::cout << "[ kills ] " << kills << " kills, " << while_writing_over
             << " while the list was written over\n";
   EXPECT_GT(while_writing_over, 0)
       << "no kill landed while the list was written over: the test proves nothing";
