@@ -96,7 +96,7 @@ std::string ShadowScreen::RestoreTerminal() const {
   if (!autowrap_) AppendMode(out, 7, false);
   AppendMode(out, 25, cursor_visible_);
   out += "\x1b[";
-  AppendNumber(out, cursor_style_);
+  AppendNumber(out, cursor_style_ != 0 ? cursor_style_ : terminal_cursor_style_);
   out += " q";
   if (cursor_blink_) AppendMode(out, 12, *cursor_blink_);
   out += modes_.keypad_application ? "\x1b=" : "\x1b>";
