@@ -9,10 +9,12 @@
 
 #include "platform/information_options.h"
 #include "platform/session/shadow_screen.h"
-#include "support/cells.h"
+#include "support/shadow_rows.h"
 
 namespace tambrix {
 namespace {
+
+using testing_support::ShadowRows;
 
 // The rows a stream of bytes lands in, found as the shadow screen finds them.
 class RowFinder final : public VtHandler {
@@ -59,15 +61,6 @@ struct Case {
   ScreenPosition cursor = kAnywhere;
   std::function<void(ShadowScreen&)> check = nullptr;
 };
-
-std::string Screen(const ShadowScreen& screen) {
-  std::string rows;
-  for (int row = 0; row < screen.rows(); ++row) {
-    if (row > 0) rows += '|';
-    rows += testing_support::RowText(screen.grid().Row(row));
-  }
-  return rows;
-}
 
 std::string Visible(std::string_view bytes) {
   std::string shown;
@@ -267,7 +260,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            {0, 0},
            [](ShadowScreen& s) {
              s.Feed("\x1b[4;1H\n\x1b[3;4r\x1b[4;9r");
-             EXPECT_EQ(Screen(s), "0123456789|ABCDEFGHIJ|klmnopqrst||KLMNOPQRST");
+             EXPECT_EQ(ShadowRows(s), "0123456789|ABCDEFGHIJ|klmnopqrst||KLMNOPQRST");
              EXPECT_EQ(s.TakeForTerminal(), "\x1b[4;1H\n\x1b[3;4r\x1b[4;9r");
            }},
           {"\x1b[?69h",
@@ -285,7 +278,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
              EXPECT_EQ(s.CursorStyle(), 0);
              EXPECT_FALSE(s.modes().cursor_keys_application);
              s.Feed("\x1b[1;1Hxy");
-             EXPECT_EQ(Screen(s), "xy23456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST");
+             EXPECT_EQ(ShadowRows(s), "xy23456789|abcdefghij|ABCDEFGHIJ|klmnopqrst|KLMNOPQRST");
              EXPECT_EQ(s.grid().At(0, 0).style, CellStyle{});
              s.Feed("\x1b[5;1H\n");
              EXPECT_EQ(s.scrollback().size(), 1u);
@@ -373,7 +366,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            {1, 3},
            [](ShadowScreen& s) {
              s.Feed("\x1b[?47l");
-             EXPECT_EQ(Screen(s), std::string(kFilled));
+             EXPECT_EQ(ShadowRows(s), std::string(kFilled));
            }},
           {"\x1b[2;3H",
            "\x1b[?1047hx\x1b[?1047l",
@@ -383,7 +376,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            {1, 3},
            [](ShadowScreen& s) {
              s.Feed("\x1b[?47h");
-             EXPECT_EQ(Screen(s), "||||");
+             EXPECT_EQ(ShadowRows(s), "||||");
            }},
           {"\x1b[2;3H",
            "\x1b[?1048h\x1b[5;5H\x1b[?1048l",
@@ -399,7 +392,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
            {4, 5},
            [](ShadowScreen& s) {
              s.Feed("\x1b[?1049l");
-             EXPECT_EQ(Screen(s), std::string(kFilled));
+             EXPECT_EQ(ShadowRows(s), std::string(kFilled));
              EXPECT_EQ(s.cursor(), (ScreenPosition{1, 2}));
            }},
 
@@ -452,7 +445,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
     screen.Feed(test.bytes);
     EXPECT_EQ(Visible(screen.TakeForTerminal()), Visible(test.terminal));
     EXPECT_EQ(Visible(screen.TakeOutput()), Visible(test.shell));
-    EXPECT_EQ(Screen(screen), test.screen);
+    EXPECT_EQ(ShadowRows(screen), test.screen);
     if (test.cursor.row >= 0) {
       EXPECT_EQ(screen.cursor(), test.cursor);
     }
