@@ -3,7 +3,7 @@
 # make install / uninstall: into PREFIX (DESTDIR honoured); make deb: a Debian package in build/.
 # make lint: clang-tidy over the programs' sources, as .clang-tidy says; part of make test.
 PACKAGES := cmake g++ make ccache pkg-config libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux \
-            groff-base dpkg-dev clang-tidy-14
+            groff-base dpkg-dev clang-tidy-14 libncurses-dev ncurses-term kitty-terminfo foot-terminfo
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX ?= /usr/local

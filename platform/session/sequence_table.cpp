@@ -268,6 +268,9 @@ constexpr SequenceRow kRows[] = {
     Osc(111, 0, "OSC 111 ST", "background colour reset", Op::kNothing, T::kDropped),
     Osc(112, 0, "OSC 112 ST", "cursor colour reset", Op::kNothing, T::kDropped),
     Osc(133, 0, "OSC 133 ; mark ST", "prompt and command marks", Op::kNothing, T::kSanitized),
+    Osc(555, 0, "OSC 555 ST", "visual bell (foot)", Op::kNothing, T::kPassed),
+    Osc(-1, 0, "OSC ST", "an OSC without a number (kitty's reset sends an empty one)", Op::kNothing,
+        T::kDropped),
     Osc(-1, 'P', "ESC ] P nrrggbb", "the Linux console's palette colour", Op::kNothing, T::kDropped),
     Osc(-1, 'R', "ESC ] R", "the Linux console's palette reset", Op::kNothing, T::kDropped),
 
@@ -324,9 +327,6 @@ constexpr std::int64_t NumberKey(SequenceForm form, char marker, char intermedia
           final) *
              100000 +
          (number + 1);
-}
-constexpr bool ByNumber(SequenceForm form) {
-  return form != F::kControl && form != F::kEscape && form != F::kCsi;
 }
 
 struct Index {

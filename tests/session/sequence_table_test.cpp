@@ -3,45 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/information_options.h"
 #include "platform/session/shadow_screen.h"
+#include "support/sequence_rows.h"
 #include "support/shadow_rows.h"
 
 namespace tambrix {
 namespace {
 
 using testing_support::ShadowRows;
-
-// The rows a stream of bytes lands in, found as the shadow screen finds them.
-class RowFinder final : public VtHandler {
- public:
-  std::set<const SequenceRow*> rows;
-
- private:
-  void Add(const SequenceRow* row) {
-    if (row != nullptr) rows.insert(row);
-  }
-  void Text(std::string_view) override {}
-  void Control(std::uint8_t code) override { Add(FindControl(code)); }
-  void Escape(const VtSequence& sequence) override { Add(FindEscape(sequence)); }
-  void Csi(const VtSequence& sequence) override {
-    const SequenceRow* row = FindCsi(sequence);
-    Add(row);
-    if (row == nullptr) return;
-    const bool dec = sequence.marker == '?';
-    const bool modes = row->op == ScreenOp::kSetModes || row->op == ScreenOp::kResetModes ||
-                       row->op == ScreenOp::kSetDecModes || row->op == ScreenOp::kResetDecModes ||
-                       row->op == ScreenOp::kRequestMode || row->op == ScreenOp::kRequestDecMode;
-    for (int i = 0; modes && i < sequence.count; ++i) Add(FindMode(dec, sequence.parameters[i].value));
-  }
-  void Osc(const VtOsc& osc) override { Add(FindOsc(osc)); }
-  void Dcs(const VtSequence& header, std::string_view) override { Add(FindDcs(header)); }
-  void DroppedString(VtString kind) override { Add(FindString(kind)); }
-};
 
 constexpr std::string_view kFill =
     "\x1b[1;1H0123456789\x1b[2;1Habcdefghij\x1b[3;1HABCDEFGHIJ\x1b[4;1Hklmnopqrst\x1b[5;1HKLMNOPQRST";
@@ -422,8 +395,9 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
           {"",
            "\x1b]4;1;rgb:0/0/"
            "0\a\x1b]5;0;red\a\x1b]12;red\a\x1b]52;c;eA==\a\x1b]104;1\a\x1b]105\a\x1b]110\a\x1b]111\a"
-           "\x1b]112\a\x1b]P0a0b0c0\x1b]R",
+           "\x1b]112\a\x1b]P0a0b0c0\x1b]R\x1b]\x1b\\",
            ""},
+          {"", "\x1b]555\x1b\\\x1b]555;x\a", "\x1b]555\x1b\\\x1b]555\a"},
 
           // Strings.
           {"",
@@ -432,7 +406,7 @@ TEST(SequenceTable, EveryRowDoesWhatItSays) {
                long_osc + long_dcs,
            ""},
       };
-  RowFinder finder;
+  testing_support::SequenceRows finder;
   for (const Case& test : cases) {
     SCOPED_TRACE(Visible(test.setup + " | " + test.bytes));
     ShadowScreen screen(5, 10);

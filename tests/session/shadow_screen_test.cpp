@@ -252,7 +252,8 @@ TEST(ShadowScreen, RestoreTerminalGivesTheTerminalBackEveryMode) {
       "q\x0f"
       "q\x1b[2@x\r\n\x1b[6nlmnopqrstuvwxyz\x1b[4A\x1b[Zy\x1bM\x1bM";
   const std::string scribble =
-      "\x1b[?69h\x1b[2;3s\x1b[3;4r\x1b[?6h\x1b(0\x1b)A\x0e\x1b[4h\x1b[?7l\x1b[1;31;44m\x1b[5;5H\x1b[?25h\x1b[2 q\x1b[?1l";
+      "\x1b[?69h\x1b[2;3s\x1b[3;4r\x1b[?6h\x1b(0\x1b)A\x0e\x1b[4h\x1b[?7l\x1b[1;31;44m\x1b[5;5H\x1b[?25h\x1b["
+      "2 q\x1b[?1l";
   const std::vector<std::string> shells = {
       "",
       "\x1b[2;4r\x1b[?6h\x1b[2;3H",
