@@ -179,6 +179,13 @@ void ShadowScreen::Osc(const VtOsc& osc) {
     ReportColour(osc);
     return;
   }
+  if (row->terminal == ToTerminal::kPassed) {
+    // Passed OSCs carry no text.
+    Terminal() += "\x1b]";
+    AppendNumber(for_terminal_, osc.number);
+    for_terminal_ += osc.bell ? "\a" : "\x1b\\";
+    return;
+  }
   if (row->terminal != ToTerminal::kSanitized) return;
   std::string text;
   bool title = false;

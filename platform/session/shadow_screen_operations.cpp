@@ -322,7 +322,6 @@ void ShadowScreen::AlignmentPattern() {
     std::fill(cells.begin(), cells.end(), e);
   }
   ResetMargins();
-  left_right_margins_ = false;
   MoveTo(0, 0);
 }
 
