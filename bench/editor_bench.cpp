@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
+#include "harness/full_list.h"
 #include "harness/printer_port.h"
 #include "listedit/editor.h"
 #include "listedit/list.h"
@@ -19,23 +19,7 @@
 namespace tambrix {
 namespace {
 
-constexpr int kWidth = 78;
-
-// Every entry of the list filled with random letters, digits and blanks, full width.
-List FullList() {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
-  std::mt19937 random(1994);
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  List list;
-  ResetList(list, kListCapacity);
-  for (int k = 1; k <= kListCapacity; ++k) {
-    std::string& text = list.Entry(k);
-    text.resize(kWidth);
-    for (char& c : text) c = kAlphabet[pick(random)];
-  }
-  list.count = kListCapacity;
-  return list;
-}
+using testing_support::FullList;
 
 void BM_FindNextNothingFound(benchmark::State& state) {
   HeadlessHost host;

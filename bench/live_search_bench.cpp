@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
+#include "harness/full_list.h"
 #include "listedit/list.h"
 #include "listedit/list_file.h"
 #include "listedit/list_window.h"
@@ -16,22 +16,10 @@
 namespace tambrix {
 namespace {
 
-constexpr int kWidth = 78;
-
-// Every entry full width of random letters, digits and blanks; the last one holds the phrase.
+// A full list whose last entry holds the phrase.
 List FullList(const std::string& last) {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
-  std::mt19937 random(1994);
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  List list;
-  ResetList(list, kListCapacity);
-  for (int k = 1; k <= kListCapacity; ++k) {
-    std::string& text = list.Entry(k);
-    text.resize(kWidth);
-    for (char& c : text) c = kAlphabet[pick(random)];
-  }
+  List list = testing_support::FullList();
   list.Entry(kListCapacity) = last;
-  list.count = kListCapacity;
   return list;
 }
 
