@@ -868,29 +868,44 @@ void CheckPassed(std::string_view passed) {
   }
 }
 
+// Feeds `stream` to the shadow screen in reads of varied length, and what it passes to the one
+// standing in for the terminal.
+void Feed(std::string_view stream, std::uint32_t& cut, ShadowScreen& screen, ShadowScreen& terminal) {
+  for (std::size_t at = 0; at < stream.size();) {
+    cut = cut * 1103515245u + 12345u;
+    const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % 300 + 1);
+    screen.Feed(stream.substr(at, piece));
+    const std::string passed = screen.TakeForTerminal();
+    CheckPassed(passed);
+    terminal.Feed(passed);
+    Check(screen.cursor().row >= 0 && screen.cursor().row < screen.rows());
+    Check(screen.cursor().col >= 0 && screen.cursor().col < screen.columns());
+    at += piece;
+  }
+}
+
 }  // namespace
 
+// The first byte chooses the size and the mode: with 0x40 the rest is any bytes at all, for the
+// shadow screen and its terminal only; otherwise it is read as tokens of output for the oracle
+// too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t setup = data[0];
   const std::string_view in(reinterpret_cast<const char*>(data + 1), size - 1);
   Size size_now = kSizes[setup & 3];
-  const std::vector<Stretch> stretches = Generator(in, size_now).Stretches();
   ShadowScreen screen(size_now.rows, size_now.columns);
   ShadowScreen terminal(size_now.rows, size_now.columns);
-  Oracle oracle(size_now);
   std::uint32_t cut = setup;
+  if ((setup & 0x40) != 0) {
+    Feed(in, cut, screen, terminal);
+    CompareWithTerminal(screen, terminal);
+    return 0;
+  }
+  const std::vector<Stretch> stretches = Generator(in, size_now).Stretches();
+  Oracle oracle(size_now);
   for (const Stretch& stretch : stretches) {
-    const std::string& stream = stretch.bytes;
-    for (std::size_t at = 0; at < stream.size();) {
-      cut = cut * 1103515245u + 12345u;
-      const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % 300 + 1);
-      screen.Feed(std::string_view(stream).substr(at, piece));
-      const std::string passed = screen.TakeForTerminal();
-      CheckPassed(passed);
-      terminal.Feed(passed);
-      at += piece;
-    }
+    Feed(stretch.bytes, cut, screen, terminal);
     oracle.Write(stretch.for_oracle);
     // The answers both give alike: device status and cursor position (status strings differ).
     std::string answers = screen.TakeOutput();
