@@ -570,17 +570,23 @@ void Generator::AddToken() {
     case 9:
     case 10: AddMode(); break;
     case 11: Csi(Number(in_.Below(4)) + "g"); break;
-    case 12:
+    case 12: {
       // Not where the rewrite's DECSC would take the place of a cursor saved for 1049.
       if (origin_ || alternate_) return;
+      // kSoftResetKeepsPen: the margins (the side ones while DECLRMM is set, which CSI s resets
+      // then) are reset round a saved cursor, and the rest follows.
+      const std::string margins = left_right_ ? "\x1b[r\x1b[s" : "\x1b[r";
+      Add("\x1b[!p",
+          "\x1b"
+          "7" +
+              margins +
+              "\x1b[?69l\x1b"
+              "8\x1b[!p\x1b[m\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[?25h\x1b[4l\x1b[?7h");
       sets_ = Sets{};
       saved_ = left_right_ = margins_ = insert_ = side_margins_ = false;
       autowrap_ = visible_ = true;
-      Add("\x1b[!p",
-          "\x1b"
-          "7\x1b[r\x1b[?69l\x1b"
-          "8\x1b[!p\x1b[m\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[?25h\x1b[4l\x1b[?7h");  // kSoftResetKeepsPen
       break;
+    }
     case 13:
       Add("\x1b]" + Number(in_.Below(3)) + ";title " + Number(in_.Next()) + (in_.Below(2) ? "\a" : "\x1b\\"));
       break;
