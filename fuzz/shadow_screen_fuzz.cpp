@@ -570,17 +570,23 @@ void Generator::AddToken() {
     case 9:
     case 10: AddMode(); break;
     case 11: Csi(Number(in_.Below(4)) + "g"); break;
-    case 12:
+    case 12: {
       // Not where the rewrite's DECSC would take the place of a cursor saved for 1049.
       if (origin_ || alternate_) return;
+      // kSoftResetKeepsPen: the margins (the side ones while DECLRMM is set, which CSI s resets
+      // then) are reset round a saved cursor, and the rest follows.
+      const std::string margins = left_right_ ? "\x1b[r\x1b[s" : "\x1b[r";
+      Add("\x1b[!p",
+          "\x1b"
+          "7" +
+              margins +
+              "\x1b[?69l\x1b"
+              "8\x1b[!p\x1b[m\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[?25h\x1b[4l\x1b[?7h");
       sets_ = Sets{};
       saved_ = left_right_ = margins_ = insert_ = side_margins_ = false;
       autowrap_ = visible_ = true;
-      Add("\x1b[!p",
-          "\x1b"
-          "7\x1b[r\x1b[?69l\x1b"
-          "8\x1b[!p\x1b[m\x1b(B\x1b)B\x1b*B\x1b+B\x0f\x1b[?25h\x1b[4l\x1b[?7h");  // kSoftResetKeepsPen
       break;
+    }
     case 13:
       Add("\x1b]" + Number(in_.Below(3)) + ";title " + Number(in_.Next()) + (in_.Below(2) ? "\a" : "\x1b\\"));
       break;
@@ -868,29 +874,44 @@ void CheckPassed(std::string_view passed) {
   }
 }
 
+// Feeds `stream` to the shadow screen in reads of varied length, and what it passes to the one
+// standing in for the terminal.
+void Feed(std::string_view stream, std::uint32_t& cut, ShadowScreen& screen, ShadowScreen& terminal) {
+  for (std::size_t at = 0; at < stream.size();) {
+    cut = cut * 1103515245u + 12345u;
+    const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % 300 + 1);
+    screen.Feed(stream.substr(at, piece));
+    const std::string passed = screen.TakeForTerminal();
+    CheckPassed(passed);
+    terminal.Feed(passed);
+    Check(screen.cursor().row >= 0 && screen.cursor().row < screen.rows());
+    Check(screen.cursor().col >= 0 && screen.cursor().col < screen.columns());
+    at += piece;
+  }
+}
+
 }  // namespace
 
+// The first byte chooses the size and the mode: with 0x40 the rest is any bytes at all, for the
+// shadow screen and its terminal only; otherwise it is read as tokens of output for the oracle
+// too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t setup = data[0];
   const std::string_view in(reinterpret_cast<const char*>(data + 1), size - 1);
   Size size_now = kSizes[setup & 3];
-  const std::vector<Stretch> stretches = Generator(in, size_now).Stretches();
   ShadowScreen screen(size_now.rows, size_now.columns);
   ShadowScreen terminal(size_now.rows, size_now.columns);
-  Oracle oracle(size_now);
   std::uint32_t cut = setup;
+  if ((setup & 0x40) != 0) {
+    Feed(in, cut, screen, terminal);
+    CompareWithTerminal(screen, terminal);
+    return 0;
+  }
+  const std::vector<Stretch> stretches = Generator(in, size_now).Stretches();
+  Oracle oracle(size_now);
   for (const Stretch& stretch : stretches) {
-    const std::string& stream = stretch.bytes;
-    for (std::size_t at = 0; at < stream.size();) {
-      cut = cut * 1103515245u + 12345u;
-      const std::size_t piece = std::min<std::size_t>(stream.size() - at, (cut >> 16) % 300 + 1);
-      screen.Feed(std::string_view(stream).substr(at, piece));
-      const std::string passed = screen.TakeForTerminal();
-      CheckPassed(passed);
-      terminal.Feed(passed);
-      at += piece;
-    }
+    Feed(stretch.bytes, cut, screen, terminal);
     oracle.Write(stretch.for_oracle);
     // The answers both give alike: device status and cursor position (status strings differ).
     std::string answers = screen.TakeOutput();
