@@ -256,7 +256,6 @@ void SessionHost::TellScreenOfTerminal() {
   const TerminalModes& modes = terminal_.tty().modes();
   ShadowScreen& screen = session_->screen();
   screen.SetTerminalColours(modes.foreground(), modes.background());
-  screen.SetTerminalCursorStyle(modes.cursor_style());
   screen.SetOwnModes({.after_reset = modes.OwnModesAfterReset(), .keyboard = modes.KeyboardOnNewScreen()});
 }
 

@@ -53,10 +53,6 @@ class ShadowScreen final : private VtHandler {
   // questions; empty while unknown, and those questions go unanswered.
   void SetTerminalColours(std::string foreground, std::string background);
   void SetOwnModes(OwnModes modes);
-  // The cursor style the terminal reported as its own at the start (DECSCUSR's number), which
-  // the restore gives back where the shell never set one: DECSCUSR 0 is a blinking block in
-  // xterm and urxvt, whatever their own cursor is.
-  void SetTerminalCursorStyle(int style) { terminal_cursor_style_ = style; }
 
   // The terminal's new size: the screens keep their top-left cells; rows that would put the
   // cursor below the new bottom leave through the top first (into the history, from the main
@@ -180,7 +176,6 @@ class ShadowScreen final : private VtHandler {
   bool reverse_video_ = false;
   bool cursor_visible_ = true;
   int cursor_style_ = 0;
-  int terminal_cursor_style_ = 0;
   std::optional<bool> cursor_blink_;  // as mode 12 last set it, since DECSCUSR
   CellStyle pen_;
   Charsets charsets_;

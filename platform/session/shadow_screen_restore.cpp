@@ -95,9 +95,13 @@ std::string ShadowScreen::RestoreTerminal() const {
   if (insert_) out += "\x1b[4h";
   if (!autowrap_) AppendMode(out, 7, false);
   AppendMode(out, 25, cursor_visible_);
-  out += "\x1b[";
-  AppendNumber(out, cursor_style_ != 0 ? cursor_style_ : terminal_cursor_style_);
-  out += " q";
+  // The terminal's own cursor style (0) is the renderer's to put back: only it knows the style
+  // the terminal reported as its own, and whether a picture of Tambrix's changed it.
+  if (cursor_style_ != 0) {
+    out += "\x1b[";
+    AppendNumber(out, cursor_style_);
+    out += " q";
+  }
   if (cursor_blink_) AppendMode(out, 12, *cursor_blink_);
   out += modes_.keypad_application ? "\x1b=" : "\x1b>";
   AppendMode(out, 1, modes_.cursor_keys_application);

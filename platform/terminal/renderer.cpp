@@ -173,11 +173,16 @@ void Renderer::RenderCursor(const Picture::Cursor& cursor, std::string& out) {
     return;
   }
   MoveTo(cursor.row, cursor.column, out);
-  if (cursor.style != cursor_style_) {
+  // Style 0 is the terminal's own: the number it reported, or else DECSCUSR 0, written only to
+  // undo a style of ours, since xterm and urxvt take 0 for a blinking block whatever their own.
+  int style = cursor.style;
+  if (style == 0 && own_cursor_style_) style = *own_cursor_style_;
+  const bool untouched = style == 0 && cursor_style_ <= 0;
+  if (style != cursor_style_ && !untouched) {
     out += "\x1b[";
-    AppendNumber(out, cursor.style);
+    AppendNumber(out, style);
     out += " q";
-    cursor_style_ = cursor.style;
+    cursor_style_ = style;
   }
   if (cursor_visible_ != 1) out += "\x1b[?25h";
   cursor_visible_ = 1;

@@ -45,6 +45,8 @@ class Renderer {
 
   // The real terminal's size; a change repaints everything.
   void SetTerminalSize(int rows, int columns);
+  // The cursor style the terminal reported as its own, which a picture's style 0 stands for.
+  void SetOwnCursorStyle(std::optional<int> style) { own_cursor_style_ = style; }
   // Bracket frames with CSI ? 2026 h / l from now on.
   void SetSynchronizedOutput(bool on) { options_.synchronized_output = on; }
   // Forget what the terminal shows (after a resize, a stop and continue, a switch of screens,
@@ -85,6 +87,7 @@ class Renderer {
   int column_ = -1;
   int cursor_visible_ = -1;  // 0 hidden, 1 shown, -1 unknown
   int cursor_style_ = -1;    // the DECSCUSR style in effect; -1 unknown
+  std::optional<int> own_cursor_style_;
   std::vector<Cell> whole_;  // a row with halves of wide characters made blanks
 };
 

@@ -310,6 +310,7 @@ void TerminalHost::CollectKeys(std::vector<KeyEvent> events, std::vector<KeyEven
       if (!answered_before && tty_.modes().answered())
         trace_.Note("terminal", [&] { return tty_.modes().Summary(); });
       renderer_.SetSynchronizedOutput(tty_.modes().synchronized_output());
+      renderer_.SetOwnCursorStyle(tty_.modes().own_cursor_style());
     } else {
       keys.push_back(std::move(event));
     }

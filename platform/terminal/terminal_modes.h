@@ -94,8 +94,8 @@ class TerminalModes {
   // them (rgb:RRRR/GGGG/BBBB); empty where it did not.
   const std::string& foreground() const { return foreground_; }
   const std::string& background() const { return background_; }
-  // The cursor style the terminal reported as its own (DECSCUSR's number); 0 where it did not.
-  int cursor_style() const { return cursor_style_.value_or(0); }
+  // The cursor style the terminal reported as its own (DECSCUSR's number), if it did.
+  std::optional<int> own_cursor_style() const { return cursor_style_; }
   // The last cursor position the terminal reported, taken once.
   std::optional<CursorPosition> TakeCursorReport() { return std::exchange(cursor_report_, std::nullopt); }
 

@@ -31,8 +31,9 @@ TEST_P(RestoreTest, TheTerminalGoesOnAsTheShadowScreenDoes) {
   terminal.Feed(shadow.TakeForTerminal());
   terminal.Feed(ShadowScreen::KnownState());
   terminal.Feed(kDrawnOver);
-  // The renderer puts the cells back; here only the one the drawing changed.
-  terminal.Feed("\x1b[0m\x1b[12;9H ");
+  // The renderer puts the cells back (here only the one the drawing changed) and the terminal's
+  // own cursor style.
+  terminal.Feed("\x1b[0m\x1b[12;9H \x1b[0 q");
   terminal.Feed(shadow.RestoreTerminal());
   shadow.Feed(c.after);
   terminal.Feed(shadow.TakeForTerminal());
@@ -65,12 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreCase{"alternate_screen", "main\x1b[?1049h\x1b[2;2Halt", "more"}),
     [](const ::testing::TestParamInfo<RestoreCase>& info) { return std::string(info.param.name); });
 
-// Where the shell never set a cursor style, the terminal gets back its own as it reported it:
-// DECSCUSR 0 would be a blinking block in xterm and urxvt, whatever they were set to show.
-TEST(Restore, GivesBackTheTerminalsOwnCursorStyle) {
+// The terminal's own cursor style is the renderer's to put back: the restore leaves it alone
+// where the shell never set one, and gives back the shell's where it did.
+TEST(Restore, GivesBackOnlyTheShellsOwnCursorStyle) {
   ShadowScreen screen(25, 80);
-  screen.SetTerminalCursorStyle(2);
-  EXPECT_NE(screen.RestoreTerminal().find("\x1b[2 q"), std::string::npos);
+  EXPECT_EQ(screen.RestoreTerminal().find(" q"), std::string::npos);
   screen.Feed("\x1b[5 q");
   EXPECT_NE(screen.RestoreTerminal().find("\x1b[5 q"), std::string::npos);
 }

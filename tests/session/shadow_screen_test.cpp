@@ -275,6 +275,7 @@ TEST(ShadowScreen, RestoreTerminalGivesTheTerminalBackEveryMode) {
     terminal.Feed(screen.TakeForTerminal());
     terminal.Feed(scribble);
     terminal.Feed(ShadowScreen::KnownState());
+    terminal.Feed("\x1b[0 q");  // the renderer's: the terminal's own cursor style
     terminal.Feed(screen.RestoreTerminal());
     EXPECT_EQ(terminal.cursor(), screen.cursor());
     terminal.TakeOutput();

@@ -247,7 +247,7 @@ TEST_P(RendererOnTerminal, ShowsEveryPicture) {
     picture.cursor = {.row = static_cast<int>(random() % rows),
                       .column = static_cast<int>(random() % columns),
                       .visible = random() % 5 != 0,
-                      .style = static_cast<int>(random() % 7)};
+                      .style = 1 + static_cast<int>(random() % 6)};
 
     terminal.Feed(Render(renderer, picture));
     ASSERT_NO_FATAL_FAILURE(ExpectShows(terminal, picture)) << "frame " << frame;
@@ -283,7 +283,7 @@ std::string ErasedRows(int from) {
 TEST_F(RendererBytes, FirstFrameIsWholeThenOnlyChanges) {
   Write(0, 0, U"$ ls");
   picture.cursor = {.row = 0, .column = 4};
-  EXPECT_EQ(Frame(), "\x1b[H\x1b[0m$ ls\x1b[K" + ErasedRows(2) + "\x1b[1;5H\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[0m$ ls\x1b[K" + ErasedRows(2) + "\x1b[1;5H\x1b[?25h");
   EXPECT_EQ(Frame(), "");
 
   Write(2, 4, U"X");
@@ -476,6 +476,24 @@ TEST(Renderer, CursorStyleAndVisibility) {
   EXPECT_EQ(Render(renderer, picture), "\x1b[?25l");
 }
 
+// Style 0 is the terminal's own cursor: the number it reported where it did; else DECSCUSR 0, and
+// that only to undo a style of ours, since xterm and urxvt show 0 as a blinking block.
+TEST(Renderer, TheTerminalsOwnCursorStyle) {
+  Picture picture;
+  picture.grid.Resize(25, 80, Cell{});
+  picture.cursor = {.row = 0, .column = 0, .style = 0};
+  Renderer unreported({});
+  EXPECT_EQ(Render(unreported, picture).find(" q"), std::string::npos) << "never touched";
+  picture.cursor.style = 4;
+  EXPECT_TRUE(Render(unreported, picture).starts_with("\x1b[4 q"));
+  picture.cursor.style = 0;
+  EXPECT_TRUE(Render(unreported, picture).starts_with("\x1b[0 q"));
+
+  Renderer reported({});
+  reported.SetOwnCursorStyle(2);
+  EXPECT_NE(Render(reported, picture).find("\x1b[2 q"), std::string::npos);
+}
+
 // What the terminal showed before is scrolled into its history: the rows above the cursor, or
 // every row where the cursor's row is not known; then the screen is blank.
 TEST(Renderer, TakeOverScreenKeepsWhatWasThereInTheHistory) {
@@ -503,7 +521,7 @@ TEST(Renderer, TakeOverScreenKeepsWhatWasThereInTheHistory) {
     picture.grid.Resize(25, 80, Cell{});
     PutText(picture.grid.Row(0), 0, U"$");
     picture.cursor = {.row = 0, .column = 1};
-    EXPECT_EQ(Render(renderer, picture), "$\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(Render(renderer, picture), "$\x1b[?25h");
   }
 }
 
